@@ -1,0 +1,45 @@
+#pragma once
+// File and folder operations on Windows-form (or host) paths, with Windows results and error
+// codes. The read-only attribute is the owner's write bit: a read-only file refuses deletion
+// and overwriting. Names that Windows would run (.exe, .com, .bat) are created executable.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+DWORD GetFileAttributes(const std::string& path);
+bool SetFileAttributes(const std::string& path, DWORD attributes);
+
+bool CreateDirectory(const std::string& path);  // ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND
+bool RemoveDirectory(const std::string& path);  // ERROR_DIR_NOT_EMPTY
+bool DeleteFile(const std::string& path);       // ERROR_ACCESS_DENIED when read-only
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x4;
+// MoveFile fails with ERROR_ALREADY_EXISTS when the target exists.
+bool MoveFile(const std::string& from, const std::string& to);
+// With MOVEFILE_DELAY_UNTIL_REBOOT the move (or, with an empty target, the deletion) is recorded
+// in PendingFileRenameOperations and carried out by the next restart of the image.
+bool MoveFileEx(const std::string& from, const std::string& to, DWORD flags);
+
+struct FindData {
+  std::string name;
+  DWORD attributes = 0;
+  uint64_t size = 0;
+};
+// FindFirstFile/FindNextFile over "folder\*": every entry, "." and ".." included.
+bool ListFolder(const std::string& folder, std::vector<FindData>& entries);
+
+// Reads or writes a whole file (key files, small texts).
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// Processes started from Windows command lines.
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+// CommandLineToArgvW.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+// The command-line token for an argument, quoted when it holds blanks or quotes.
+std::string QuoteArgument(const std::string& argument);
+
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  ~Process();  // closes the handle; the process goes on
+
+  // CreateProcess with no application name: the first token names the program (a Windows or
+  // host path; a missing extension tries ".exe" as Windows does). The child inherits the
+  // environment, GLAVEN_MACHINE included. A command line of 260 characters or more fails
+  // (ERROR_FILENAME_EXCED_RANGE), it is never cut.
+  bool Start(const std::string& commandLine);
+  // Waits without limit.
+  bool Wait();
+  // Exit code after Wait (a crash gives 0xC0000005-like codes: 0xC0000000 | signal).
+  bool GetExitCode(DWORD& code) const;
+
+ private:
+  int pid_ = -1;
+  bool exited_ = false;
+  DWORD exitCode_ = 0;
+};
+
+}  // namespace platform

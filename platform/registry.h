@@ -1,0 +1,76 @@
+#pragma once
+// The registry of the image: one SQLite database (WAL). Keys are case-insensitive and
+// case-preserving; values keep Windows' type number and raw bytes (strings as UTF-16LE with
+// their NULs) and are listed in creation order. Every write is its own transaction.
+// Results are Windows error codes (ERROR_SUCCESS on success), as the Reg* functions give them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+using HKEY = uintptr_t;
+constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr HKEY HKEY_USERS = 0x80000003u;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr DWORD KEY_QUERY_VALUE = 0x0001;
+constexpr DWORD KEY_SET_VALUE = 0x0002;
+constexpr DWORD KEY_CREATE_SUB_KEY = 0x0004;
+constexpr DWORD KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr DWORD KEY_NOTIFY = 0x0010;
+constexpr DWORD KEY_READ = 0x20019;
+constexpr DWORD KEY_WRITE = 0x20006;
+constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
+
+LONG RegCreateKeyEx(HKEY root, const std::string& subKey, DWORD options, DWORD access,
+                    HKEY& result, DWORD* disposition);
+LONG RegOpenKeyEx(HKEY root, const std::string& subKey, DWORD access, HKEY& result);
+LONG RegCloseKey(HKEY key);
+
+// Writes the value (name "" is the default value). Needs KEY_SET_VALUE.
+LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const void* data, DWORD size);
+// data may be null to ask for type and size; a buffer too small gives ERROR_MORE_DATA with
+// size set to what is needed. ERROR_FILE_NOT_FOUND when the value is missing.
+LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, void* data, DWORD* size);
+// Number of values and of subkeys (either may be null).
+LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* values);
+// Value number index in creation order. nameChars is the room for the name in UTF-16 units,
+// terminator included (in), the name's length (out); ERROR_MORE_DATA when too small;
+// ERROR_NO_MORE_ITEMS past the last value.
+LONG RegEnumValue(HKEY key, DWORD index, std::string& name, DWORD& nameChars, DWORD* type,
+                  void* data, DWORD* size);
+// Subkey number index, in name order; ERROR_NO_MORE_ITEMS past the last.
+LONG RegEnumKey(HKEY key, DWORD index, std::string& name);
+LONG RegDeleteValue(HKEY key, const std::string& name);
+// Deletes a key with everything below it.
+LONG RegDeleteTree(HKEY root, const std::string& subKey);
+
+// Marks a key read-only (ours, for tests of the failure paths): opening it or creating it for
+// any write access, and every write below it, fail with ERROR_ACCESS_DENIED.
+LONG RegSetReadOnly(HKEY root, const std::string& subKey, bool readOnly);
+
+// "HKLM" / "HKEY_LOCAL_MACHINE" (any letter case) -> root; 0 when unknown.
+HKEY RootFromName(const std::string& name);
+std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"
+
+// Multi-string helpers: UTF-16LE bytes with a NUL after each string and one more at the end.
+std::vector<uint8_t> MakeMultiString(const std::vector<std::string>& strings);
+std::vector<std::string> SplitMultiString(const uint8_t* data, size_t size);
+
+}  // namespace platform

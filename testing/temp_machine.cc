@@ -1,0 +1,88 @@
+#include "testing/temp_machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <sys/wait.h>
+
+#include "platform/machine.h"
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+namespace {
+
+std::string MakeTempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("glaven-test-" + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p.string();
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+}  // namespace
+
+TempMachine::TempMachine(const std::string& os) : dir_(MakeTempDir()), root_(dir_ + "/machine") {
+  std::string error;
+  if (!platform::InitMachine(root_, os, false, error))
+    throw std::runtime_error("cannot create the test machine image: " + error);
+  platform::SelectMachine(root_);
+  setenv("GLAVEN_MACHINE", root_.c_str(), 1);
+}
+
+TempMachine::~TempMachine() {
+  platform::SelectMachine("");
+  std::error_code ec;
+  // Tests may leave read-only files behind: make everything writable before removing.
+  for (auto it = fs::recursive_directory_iterator(dir_, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(dir_, ec);
+}
+
+std::string TempMachine::Host(const std::string& windowsPath) const {
+  std::string host;
+  if (!platform::TranslatePath(windowsPath, host))
+    throw std::runtime_error("path outside the drive table: " + windowsPath);
+  return host;
+}
+
+std::string ProgramPath(const std::string& name) { return std::string(GLAVEN_BIN_DIR) + "/" + name; }
+
+int RunCommand(const std::string& command, std::string* output) {
+  std::string full = "PATH='" GLAVEN_BIN_DIR "':\"$PATH\" " + command + " 2>&1";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int status = pclose(pipe);
+  if (output) *output = out;
+  if (status == -1) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadTextFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteTextFile(const std::string& hostPath, const std::string& text) {
+  std::ofstream out(hostPath, std::ios::binary);
+  out << text;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+#pragma once
+// A fresh machine image in a temporary folder for one test; selected for this process and
+// exported as GLAVEN_MACHINE for the programs the test starts.
+#include <string>
+
+namespace testing_support {
+
+class TempMachine {
+ public:
+  explicit TempMachine(const std::string& os = "5.1");
+  ~TempMachine();
+  TempMachine(const TempMachine&) = delete;
+  TempMachine& operator=(const TempMachine&) = delete;
+
+  const std::string& root() const { return root_; }   // host path of the image
+  const std::string& dir() const { return dir_; }     // temporary folder holding it
+  // Host path of a Windows path of the image.
+  std::string Host(const std::string& windowsPath) const;
+
+ private:
+  std::string dir_;
+  std::string root_;
+};
+
+// Runs a shell command with GLAVEN_MACHINE and PATH (our programs first) set; returns the exit
+// status and what it printed on standard output and standard error together.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// Path of one of our programs in the build tree.
+std::string ProgramPath(const std::string& name);
+
+std::string ReadTextFile(const std::string& hostPath);
+void WriteTextFile(const std::string& hostPath, const std::string& text);
+
+}  // namespace testing_support
