@@ -1,0 +1,20 @@
+#pragma once
+// The commands of glaven-machine; args are the words after the command's name.
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+// init, info, set, path
+int RunInit(const Args& args);
+int RunInfo(const Args& args);
+int RunSet(const Args& args);
+int RunPath(const Args& args);
+// reg query|add|delete|export|import|readonly
+int RunReg(const Args& args);
+// reboot; device NAME --answer TEXT [--once]
+int RunReboot(const Args& args);
+int RunDevice(const Args& args);
+
+// Exit code for bad usage or bad values.
+constexpr int kUsageError = 2;
