@@ -17,6 +17,9 @@ constexpr DWORD FILE_SHARE_WRITE = 0x2;
 
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 
+// Open flag: the file is readable and writable by its owner only (key files), also when it existed.
+constexpr DWORD FILE_FLAG_OWNER_ONLY = 0x1;
+
 // Read-only view of part of a file; unmapped when destroyed.
 class MappedView {
  public:
@@ -48,7 +51,10 @@ class File {
 
   // CreateFile. access: GENERIC_READ and/or GENERIC_WRITE. share is recorded for the caller's
   // intent; the image does not enforce sharing. False with the last error on failure.
-  bool Open(const std::string& path, DWORD access, DWORD share, Disposition disposition);
+  // Writing to a read-only file fails with ERROR_ACCESS_DENIED; CreateNew of an existing file
+  // with ERROR_FILE_EXISTS; a folder cannot be opened. flags: FILE_FLAG_OWNER_ONLY or 0.
+  bool Open(const std::string& path, DWORD access, DWORD share, Disposition disposition,
+            DWORD flags = 0);
   bool IsOpen() const { return fd_ >= 0; }
   void Close();
 
@@ -67,7 +73,8 @@ class File {
   bool CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
                 void (*progress)(uint64_t done, void* context) = nullptr,
                 void* context = nullptr);
-  // Maps length bytes at offset for reading.
+  // Maps length bytes at offset for reading (ERROR_HANDLE_EOF past the end; length 0 gives an
+  // empty view). Writing a large view out with Write releases its pages as they are written.
   bool Map(uint64_t offset, size_t length, MappedView& view);
 
  private:

@@ -42,4 +42,8 @@ bool ListFolder(const std::string& folder, std::vector<FindData>& entries);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 
+// Opens the file for appending (creating it when missing), writes the bytes at its end and
+// closes it: no handle stays open between two calls (the setup log). A read-only file refuses.
+bool AppendToFile(const std::string& path, const void* data, size_t size);
+
 }  // namespace platform

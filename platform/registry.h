@@ -65,6 +65,13 @@ LONG RegDeleteTree(HKEY root, const std::string& subKey);
 // any write access, and every write below it, fail with ERROR_ACCESS_DENIED.
 LONG RegSetReadOnly(HKEY root, const std::string& subKey, bool readOnly);
 
+// Groups the writes that follow into one transaction (ours, for reg import): after
+// RegCommitTransaction all of them have landed, after RegRollbackTransaction none. Other
+// processes wait for the commit; a write that fails inside leaves the transaction usable.
+LONG RegBeginTransaction();
+LONG RegCommitTransaction();
+void RegRollbackTransaction();
+
 // "HKLM" / "HKEY_LOCAL_MACHINE" (any letter case) -> root; 0 when unknown.
 HKEY RootFromName(const std::string& name);
 std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"

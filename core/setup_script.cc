@@ -1,0 +1,130 @@
+#include "core/setup_script.h"
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "core/file_pack_entry.h"
+#include "core/other_entries.h"
+#include "core/registry_entry.h"
+#include "core/script_line.h"
+#include "core/script_parser_exception.h"
+#include "core/split_tokens.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kNoSection = -1;
+
+struct SectionKeyword {
+  const char* keyword;
+  int kind;  // the kind of entry its lines create
+};
+
+constexpr SectionKeyword kSections[] = {
+    {"FILE_PACK_SECTION", ENTRY_FILE_PACK}, {"FILE_SECTION", ENTRY_FILE},
+    {"REGISTRY_SECTION", ENTRY_REGISTRY},   {"SHORTCUTS_SECTION", ENTRY_SHORTCUT},
+    {"COMDLL_SECTION", ENTRY_COMDLL},       {"FIREWALL_SECTION", ENTRY_FIREWALL},
+    {"VPN_SECTION", ENTRY_VPN},             {"MIGRATION_SECTION", ENTRY_MIGRATION},
+};
+
+int SectionOfKeyword(const std::string& line) {
+  for (const SectionKeyword& section : kSections) {
+    if (platform::EqualsNoCase(line, section.keyword)) return section.kind;
+  }
+  return kNoSection;
+}
+
+}  // namespace
+
+CSetupScript::CSetupScript() : m_nCurrentSection(kNoSection) {}
+
+CSetupScript::~CSetupScript() = default;
+
+void CSetupScript::Clear() {
+  m_pMigration = nullptr;
+  m_entries.clear();
+}
+
+void CSetupScript::GetEntries(int kind, std::vector<ScriptEntry*>& entries) const {
+  entries.clear();
+  for (const auto& entry : m_entries) {
+    if (entry->GetKind() == kind) entries.push_back(entry.get());
+  }
+}
+
+void CSetupScript::Load(const std::string& path) {
+  m_nCurrentSection = kNoSection;
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) {
+    platform::DWORD error = platform::GetLastError();
+    throw CScriptParserException("can't open script file:" +
+                                 platform::FormatSystemMessage(static_cast<platform::HRESULT>(error)));
+  }
+  // The script is 8-bit text: characters 128 to 255 stand for U+0080 to U+00FF.
+  std::string text = platform::Latin1ToUtf8(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+
+  size_t lineNumber = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++lineNumber;
+    std::string line = TrimWhiteSpace(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == '*') continue;
+
+    int section = SectionOfKeyword(line);
+    if (section != kNoSection) {
+      m_nCurrentSection = section;
+      continue;
+    }
+    try {
+      ParseLine(line);
+    } catch (const CScriptFormatError& e) {
+      // Say where: the grammar's own messages stay as they are.
+      throw CScriptFormatError(fmt::format("{}, line {}: {}", path, lineNumber, e.what()));
+    }
+  }
+}
+
+void CSetupScript::ParseLine(const std::string& text) {
+  if (m_nCurrentSection == kNoSection) throw CScriptParserException("bad section key found");
+  ScriptLine line(text);
+  switch (m_nCurrentSection) {
+    case ENTRY_FILE_PACK:
+      m_entries.push_back(FilePackEntry::Parse(line));
+      break;
+    case ENTRY_FILE:
+      m_entries.push_back(FileEntry::Parse(line));
+      break;
+    case ENTRY_REGISTRY:
+      // Null: the line is meant for another version of Windows.
+      if (auto entry = RegistryEntry::Parse(line)) m_entries.push_back(std::move(entry));
+      break;
+    case ENTRY_SHORTCUT:
+      m_entries.push_back(ShortcutEntry::Parse(line));
+      break;
+    case ENTRY_COMDLL:
+      m_entries.push_back(ComDllEntry::Parse(line));
+      break;
+    case ENTRY_FIREWALL:
+      m_entries.push_back(FirewallEntry::Parse(line));
+      break;
+    case ENTRY_VPN:
+      m_entries.push_back(VpnEntry::Parse(line));
+      break;
+    case ENTRY_MIGRATION: {
+      std::string item = MigrationEntry::ParseItem(line);
+      if (!m_pMigration) {
+        auto entry = std::make_unique<MigrationEntry>();
+        m_pMigration = entry.get();
+        m_entries.push_back(std::move(entry));
+      }
+      m_pMigration->AddItem(std::move(item));
+      break;
+    }
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Exit codes of GlavenSetup, for deployment scripts that run it unattended.
+
+constexpr int kExitSuccess = 0;
+// The user cancelled in the pre-setup notice.
+constexpr int kExitCancelled = 1;
+// Refused at start-up: another instance, a running product, the Windows version, no
+// administrator, an unusable machine image or an unreadable own file.
+constexpr int kExitRefused = 2;
+// The computer has no program-files folder to install into.
+constexpr int kExitNoProgramFiles = 3;
+// The installation failed (or could not run at all).
+constexpr int kExitInstallFailed = 4;

@@ -1,0 +1,233 @@
+// GlavenSetup started as a process against a temporary machine image. DISPLAY is removed so
+// that every message goes to standard error and nothing waits for a user.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/package.h"
+#include "installer/product_device_fixture.h"
+#include "platform/machine.h"
+#include "testing/temp_machine.h"
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+using testing_support::RunCommand;
+using testing_support::TempMachine;
+
+namespace {
+
+constexpr char kAlreadyRunning[] = "An already existing instance of the setup is running!";
+constexpr char kNeedsXp[] = "Glaven product requires Windows XP Proffesional or above!";
+constexpr char kNeedsAdmin[] = "Only member of Administrator group can run Setup!";
+constexpr char kNewer[] =
+    "This computer is currently running an equal or newer version of the product than you're "
+    "attempting to install!";
+
+struct Outcome {
+  int code;
+  std::string output;
+};
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+Outcome RunSetup(const std::string& program, const std::string& args = "") {
+  Outcome o;
+  o.code = RunCommand("env -u DISPLAY " + Quoted(program) + " " + args, &o.output);
+  return o;
+}
+
+void SetOrFail(const std::string& name, const std::string& value) {
+  std::string error;
+  ASSERT_TRUE(platform::SetMachineSetting(name, value, error)) << error;
+}
+
+// A copy of GlavenSetup that carries an empty package: an installer.
+std::string MakeInstaller(const TempMachine& machine) {
+  const std::string keys = machine.dir() + "/keys";
+  fs::create_directories(keys);
+  EXPECT_EQ(RunCommand("glaven-pack keygen " + Quoted(keys)), 0);
+  const std::string installer = machine.dir() + "/GlavenSetupInstaller";
+  {
+    CSetupPackage writer(testing_support::ProgramPath("GlavenSetup"), "", keys);
+    writer.CopyProgramPart(installer);
+    writer.Finish();
+  }
+  fs::permissions(installer, fs::perms::owner_exec, fs::perm_options::add);
+  return installer;
+}
+
+std::string Builder() { return testing_support::ProgramPath("GlavenSetup"); }
+
+TEST(SetupStartup, RefusesWindowsOtherThanXp) {
+  for (const char* os : {"5.0", "5.2", "6.1"}) {
+    SCOPED_TRACE(os);
+    TempMachine machine(os);
+    for (const std::string& program : {MakeInstaller(machine), Builder()}) {
+      const Outcome o = RunSetup(program);
+      EXPECT_EQ(o.code, 2);
+      EXPECT_THAT(o.output, HasSubstr(kNeedsXp));
+    }
+  }
+}
+
+TEST(SetupStartup, RefusesNonAdministrator) {
+  TempMachine machine;
+  SetOrFail("admin", "no");
+  const Outcome o = RunSetup(MakeInstaller(machine));
+  EXPECT_EQ(o.code, 2);
+  EXPECT_THAT(o.output, HasSubstr(kNeedsAdmin));
+}
+
+// Without administrator rights a run that gets past the running-product check stops at the
+// next one, which shows that the check let it pass.
+TEST(SetupStartup, RunningProductCheckedBeforeTheOtherChecks) {
+  struct Case {
+    std::optional<std::string> answer;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Glaven 1.05.1030", kNewer},
+      {"Glaven 1.05.999", kNewer},
+      {"Other 1.0",
+       "This computer is currently running Other 1.0. It is incomputable with Glaven!"},
+      {"Glaven 1.05.1017", kNeedsAdmin},
+      {"Glaven 1.05.1025", kNeedsAdmin},
+      {std::nullopt, kNeedsAdmin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.value_or("(no device)"));
+    TempMachine machine;
+    const std::string installer = MakeInstaller(machine);
+    SetOrFail("admin", "no");
+    std::optional<ServedProductDevice> device;
+    if (c.answer) device.emplace(machine.root(), ServedProductDevice::Utf16Answer(*c.answer));
+    const Outcome o = RunSetup(installer);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_THAT(o.output, HasSubstr(c.expected));
+    if (c.expected != kNeedsAdmin) EXPECT_THAT(o.output, Not(HasSubstr(kNeedsAdmin)));
+  }
+}
+
+TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
+  TempMachine machine;
+  ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"));
+  const Outcome o = RunSetup(Builder());
+  EXPECT_EQ(o.code, 0);
+  EXPECT_FALSE(device.Asked());
+}
+
+TEST(SetupStartup, CommandLineSelectsTheMode) {
+  constexpr char kSilent[] = "silent installation: not available yet";
+  constexpr char kWizard[] = "The setup wizard is not available yet";
+  constexpr char kBuilder[] = "The package builder dialog is not available yet; use glaven-pack";
+  struct Case {
+    bool installer;
+    std::string args;
+    int code;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {true, "-silent", 4, kSilent},
+      {true, "/silent 'C:\\some where'", 4, kSilent},
+      {true, "/SILENT", 4, kWizard},
+      {true, "/update", 4, kWizard},
+      {true, "", 4, kWizard},
+      // Without a package the command line plays no part.
+      {false, "-silent", 0, kBuilder},
+  };
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.installer ? "installer " : "builder ") + c.args);
+    const Outcome o = RunSetup(c.installer ? installer : Builder(), c.args);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_THAT(o.output, HasSubstr(c.expected));
+  }
+}
+
+TEST(SetupStartup, NoProgramFilesFolder) {
+  TempMachine machine;
+  SetOrFail("folder CSIDL_PROGRAM_FILES", "");
+  const Outcome o = RunSetup(MakeInstaller(machine), "-silent");
+  EXPECT_EQ(o.code, 3);
+  EXPECT_THAT(o.output, HasSubstr("Setup cannot begin: program files folder not found!"));
+}
+
+TEST(SetupStartup, UnreadableOwnFileEndsWithAMessage) {
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  fs::permissions(installer, fs::perms::owner_exec, fs::perm_options::replace);
+  if (std::ifstream(installer).good()) GTEST_SKIP() << "the file stays readable to this user";
+  const Outcome o = RunSetup(installer);
+  EXPECT_EQ(o.code, 2);
+  EXPECT_THAT(o.output, HasSubstr("Setup cannot read its own file"));
+  EXPECT_THAT(o.output, HasSubstr("GlavenSetupInstaller"));
+}
+
+// The instance that passes the lock is held inside its running-product query (the device answers
+// only when the test lets it), so the lock is surely taken while the others start.
+TEST(SetupStartup, EightInstancesAtOnceOnlyOnePasses) {
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"), true);
+  const std::string runs = machine.dir() + "/runs";
+  fs::create_directories(runs);
+
+  std::thread all([&] {
+    RunCommand("cd " + Quoted(runs) + " && for i in 1 2 3 4 5 6 7 8; do (env -u DISPLAY " +
+               Quoted(installer) + " > out$i 2>&1; echo $? > rc$i) & done; wait");
+  });
+  const bool asked = device.WaitUntilAsked(std::chrono::seconds(60));
+  auto finished = [&] {
+    int n = 0;
+    for (int i = 1; i <= 8; ++i) n += fs::exists(runs + "/rc" + std::to_string(i));
+    return n;
+  };
+  for (int i = 0; i < 600 && finished() < 7; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  device.Release();
+  all.join();
+  ASSERT_TRUE(asked);
+
+  int refusedByLock = 0, passed = 0;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string out = testing_support::ReadTextFile(runs + "/out" + n);
+    EXPECT_EQ(testing_support::ReadTextFile(runs + "/rc" + n), "2\n") << out;
+    refusedByLock += out.find(kAlreadyRunning) != std::string::npos;
+    passed += out.find("It is incomputable with Glaven!") != std::string::npos;
+  }
+  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(refusedByLock, 7);
+}
+
+TEST(SetupStartup, KilledInstanceDoesNotBlockTheNext) {
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  const std::string pidFile = machine.dir() + "/pid";
+  {
+    ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"), true);
+    std::thread first([&] {
+      RunCommand("env -u DISPLAY " + Quoted(installer) + " & echo $! > " + Quoted(pidFile) +
+                 "; wait");
+    });
+    // Asked means: it holds the lock.
+    const bool asked = device.WaitUntilAsked(std::chrono::seconds(60));
+    EXPECT_EQ(RunCommand("kill -9 $(cat " + Quoted(pidFile) + ")"), 0);
+    first.join();
+    ASSERT_TRUE(asked);
+  }
+  SetOrFail("admin", "no");
+  const Outcome o = RunSetup(installer);
+  EXPECT_EQ(o.code, 2);
+  EXPECT_THAT(o.output, HasSubstr(kNeedsAdmin));
+  EXPECT_THAT(o.output, Not(HasSubstr(kAlreadyRunning)));
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "platform/file_handle.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+#include "platform/posix/errno_map.h"
+#include "platform/posix/file_rules.h"
+
+namespace platform {
+
+namespace {
+
+using posix::Fail;
+using posix::FailFromErrno;
+
+size_t PageSize() {
+  static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+// Views alive in this process. Writing out of one of them releases the pages already written,
+// so that a record of a gigabyte never sits in memory whole while it is copied to its file.
+std::mutex g_viewsLock;
+std::vector<std::pair<uintptr_t, size_t>> g_views;  // base, length of each mapping
+
+void RegisterView(void* base, size_t length) {
+  std::lock_guard<std::mutex> lock(g_viewsLock);
+  g_views.emplace_back(reinterpret_cast<uintptr_t>(base), length);
+}
+
+void UnregisterView(void* base) {
+  std::lock_guard<std::mutex> lock(g_viewsLock);
+  auto it = std::find_if(g_views.begin(), g_views.end(), [base](const auto& v) {
+    return v.first == reinterpret_cast<uintptr_t>(base);
+  });
+  if (it != g_views.end()) g_views.erase(it);
+}
+
+bool InsideView(const void* data, size_t size) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(data);
+  std::lock_guard<std::mutex> lock(g_viewsLock);
+  for (const auto& [base, length] : g_views) {
+    if (begin >= base && size <= length && begin - base <= length - size) return true;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, std::min<size_t>(size, 1u << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailFromErrno();
+    }
+    if (n == 0) return Fail(ERROR_WRITE_FAULT);
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+constexpr size_t kReleaseChunk = 8u << 20;
+
+// Writes a mapped range in chunks and drops each written chunk's pages from this process.
+// The mappings are private and read-only, so dropping only means reading again from the file.
+bool WriteFromView(int fd, const uint8_t* p, size_t size) {
+  const uintptr_t pageMask = ~(static_cast<uintptr_t>(PageSize()) - 1);
+  while (size > 0) {
+    size_t chunk = std::min(size, kReleaseChunk);
+    if (!WriteAll(fd, p, chunk)) return false;
+    uintptr_t from = reinterpret_cast<uintptr_t>(p) & pageMask;
+    uintptr_t to = (reinterpret_cast<uintptr_t>(p) + chunk) & pageMask;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    p += chunk;
+    size -= chunk;
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& hostPath) {
+  std::string::size_type slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+}  // namespace
+
+// ---- MappedView ----
+
+MappedView::MappedView(MappedView&& other) noexcept { *this = std::move(other); }
+
+MappedView& MappedView::operator=(MappedView&& other) noexcept {
+  if (this != &other) {
+    this->~MappedView();
+    base_ = std::exchange(other.base_, nullptr);
+    length_ = std::exchange(other.length_, 0);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+MappedView::~MappedView() {
+  if (base_) {
+    UnregisterView(base_);
+    ::munmap(base_, length_);
+  }
+  base_ = nullptr;
+  length_ = 0;
+  data_ = nullptr;
+  size_ = 0;
+}
+
+// ---- File ----
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
+
+void File::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition disposition,
+                DWORD flags) {
+  Close();
+  std::string host;
+  if (!TranslatePath(path, host)) return false;  // last error set by the translation
+  if (host.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+
+  const bool wantRead = (access & GENERIC_READ) != 0;
+  const bool wantWrite = (access & GENERIC_WRITE) != 0;
+  if (!wantRead && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
+  if (disposition == Disposition::TruncateExisting && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
+
+  struct stat st;
+  const bool exists = ::stat(host.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (disposition == Disposition::CreateNew) return Fail(ERROR_FILE_EXISTS);
+    // Windows refuses to write to a read-only file, whoever asks (root included).
+    if (wantWrite && posix::IsReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  } else if (disposition == Disposition::OpenExisting ||
+             disposition == Disposition::TruncateExisting) {
+    return Fail(posix::MissingFileError(host));
+  }
+
+  int oflags = O_CLOEXEC | (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
+  switch (disposition) {
+    case Disposition::CreateNew: oflags |= O_CREAT | O_EXCL; break;
+    case Disposition::CreateAlways: oflags |= O_CREAT | O_TRUNC; break;
+    case Disposition::OpenExisting: break;
+    case Disposition::OpenAlways: oflags |= O_CREAT; break;
+    case Disposition::TruncateExisting: oflags |= O_TRUNC; break;
+  }
+  const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
+  mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
+  int fd = ::open(host.c_str(), oflags, mode);
+  if (fd < 0) {
+    if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS);
+    return posix::FailFromErrnoFor(host);
+  }
+  if (ownerOnly && ::fchmod(fd, 0600) != 0) {  // an existing file keeps its mode otherwise
+    int err = errno;
+    ::close(fd);
+    return Fail(posix::Win32FromErrno(err));
+  }
+  fd_ = fd;
+  // CreateAlways and OpenAlways tell the caller that the file was there.
+  SetLastError(exists && (disposition == Disposition::CreateAlways ||
+                          disposition == Disposition::OpenAlways)
+                   ? ERROR_ALREADY_EXISTS
+                   : ERROR_SUCCESS);
+  return true;
+}
+
+bool File::Read(void* buffer, size_t size, size_t& read) {
+  read = 0;
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  while (read < size) {
+    ssize_t n = ::read(fd_, p + read, std::min<size_t>(size - read, 1u << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailFromErrno();
+    }
+    if (n == 0) break;
+    read += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool File::ReadExact(void* buffer, size_t size) {
+  size_t read = 0;
+  if (!Read(buffer, size, read)) return false;
+  return read == size ? true : Fail(ERROR_HANDLE_EOF);
+}
+
+bool File::Write(const void* data, size_t size) {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  if (size > kReleaseChunk && InsideView(p, size)) return WriteFromView(fd_, p, size);
+  return WriteAll(fd_, p, size);
+}
+
+bool File::Seek(uint64_t offset) {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return FailFromErrno();
+  return true;
+}
+
+bool File::Position(uint64_t& offset) {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return FailFromErrno();
+  offset = static_cast<uint64_t>(at);
+  return true;
+}
+
+bool File::Size(uint64_t& size) {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return FailFromErrno();
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool File::Flush() {
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return FailFromErrno();
+  return true;
+}
+
+bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
+                    void (*progress)(uint64_t done, void* context), void* context) {
+  if (fd_ < 0 || source.fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (sourceOffset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
+    return Fail(ERROR_INVALID_PARAMETER);
+  // Chunks small enough for a lively progress bar, large enough to cost nothing.
+  constexpr uint64_t kChunk = 64u << 20;
+  uint64_t done = 0;
+  loff_t in = static_cast<loff_t>(sourceOffset);
+  bool kernelCopy = true;
+  std::vector<uint8_t> buffer;
+  while (done < length) {
+    size_t want = static_cast<size_t>(std::min(length - done, kChunk));
+    ssize_t n;
+    if (kernelCopy) {
+      n = ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                    errno == EBADF)) {
+        // Not between these two files (other file systems, the same file): copy by hand.
+        kernelCopy = false;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return FailFromErrno();
+    } else {
+      if (buffer.empty()) buffer.resize(1u << 20);
+      size_t part = std::min(want, buffer.size());
+      n = ::pread(source.fd_, buffer.data(), part, in);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return FailFromErrno();
+      if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<size_t>(n))) return false;
+      in += n;
+    }
+    if (n == 0) return Fail(ERROR_HANDLE_EOF);  // the source ended before length bytes
+    done += static_cast<uint64_t>(n);
+    if (progress) progress(done, context);
+  }
+  return true;
+}
+
+bool File::Map(uint64_t offset, size_t length, MappedView& view) {
+  view = MappedView();
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  uint64_t fileSize = 0;
+  if (!Size(fileSize)) return false;
+  // Pages past the end of the file would fault on access: refuse them here.
+  if (offset > fileSize || length > fileSize - offset) return Fail(ERROR_HANDLE_EOF);
+  if (length == 0) return true;
+  uint64_t lead = offset % PageSize();
+  size_t mapLength = length + static_cast<size_t>(lead);
+  void* base = ::mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE, fd_,
+                      static_cast<off_t>(offset - lead));
+  if (base == MAP_FAILED) return FailFromErrno();
+  if (mapLength > kReleaseChunk) ::madvise(base, mapLength, MADV_SEQUENTIAL);
+  RegisterView(base, mapLength);
+  view.base_ = base;
+  view.length_ = mapLength;
+  view.data_ = static_cast<const uint8_t*>(base) + lead;
+  view.size_ = length;
+  return true;
+}
+
+}  // namespace platform

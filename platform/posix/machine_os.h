@@ -1,0 +1,23 @@
+#pragma once
+// Values of the image's "os" setting and the version information each one stands for
+// (internal to platform/posix).
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform::posix {
+
+struct OsChoice {
+  bool available = false;   // false for "unavailable": GetVersionEx fails
+  OsVersionInfo info;
+  std::string productName;  // "Windows XP"
+  std::string platformName; // "Windows NT"
+};
+
+// "5.0", "5.1", "5.2", "6.1" (any MAJOR.MINOR of the NT family), "win9x", "win31",
+// "unavailable". False for anything else.
+bool ParseOsSetting(const std::string& value, OsChoice& choice);
+
+constexpr const char* kOsValuesHelp = "5.0, 5.1, 5.2, 6.1 (or another MAJOR.MINOR), win9x, win31, unavailable";
+
+}  // namespace platform::posix

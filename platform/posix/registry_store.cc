@@ -1,0 +1,386 @@
+#include "platform/posix/registry_store.h"
+
+#include <sqlite3.h>
+
+#include "platform/text.h"
+
+namespace platform::posix {
+
+namespace {
+
+// Writers wait this long for one another; a write transaction lasts milliseconds, so only a
+// stopped process holding the lock makes anyone wait this long.
+constexpr int kBusyTimeoutMs = 30000;
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                      "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+
+DWORD FromSqlite(int rc, DWORD failure) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return ERROR_SUCCESS;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
+    default: return failure;
+  }
+}
+
+// One use of a prepared statement; resets it when done so that it can be used again.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* st) : st_(st) {}
+  ~Use() {
+    if (st_) {
+      sqlite3_reset(st_);
+      sqlite3_clear_bindings(st_);
+    }
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  bool ok() const { return st_ != nullptr; }
+  Use& Int(int i, int64_t v) {
+    sqlite3_bind_int64(st_, i, v);
+    return *this;
+  }
+  Use& Text(int i, const std::string& v) {
+    sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Use& Blob(int i, const uint8_t* data, size_t size) {
+    // A null pointer would bind SQL NULL; an empty value is an empty blob.
+    static const uint8_t kEmpty = 0;
+    sqlite3_bind_blob64(st_, i, size ? data : &kEmpty, size, SQLITE_TRANSIENT);
+    return *this;
+  }
+  int Step() { return sqlite3_step(st_); }
+  int64_t ColumnInt(int c) const { return sqlite3_column_int64(st_, c); }
+  std::string ColumnText(int c) const {
+    const auto* p = sqlite3_column_text(st_, c);
+    return p ? std::string(reinterpret_cast<const char*>(p),
+                           static_cast<size_t>(sqlite3_column_bytes(st_, c)))
+             : std::string();
+  }
+  std::vector<uint8_t> ColumnBlob(int c) const {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st_, c));
+    return p ? std::vector<uint8_t>(p, p + sqlite3_column_bytes(st_, c)) : std::vector<uint8_t>();
+  }
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+}  // namespace
+
+std::string FoldRegistryName(const std::string& name) {
+  std::u16string u = Utf8ToUtf16(name);
+  for (char16_t& c : u) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 0x20;
+  }
+  return Utf16ToUtf8(u);
+}
+
+std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& machineRoot, DWORD& error) {
+  std::string path = machineRoot + "/registry.db";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    error = FromSqlite(rc, ERROR_CANTOPEN);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<RegistryStore> store(new RegistryStore(db));
+  error = store->Setup();
+  if (error != ERROR_SUCCESS) return nullptr;
+  return store;
+}
+
+RegistryStore::~RegistryStore() {
+  if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (auto& entry : statements_) sqlite3_finalize(entry.second);
+  sqlite3_close(db_);
+}
+
+DWORD RegistryStore::Setup() {
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  {
+    Use mode(Prepare("PRAGMA journal_mode=WAL"));
+    if (!mode.ok()) return FromSqlite(sqlite3_errcode(db_), ERROR_CANTOPEN);
+    int rc = mode.Step();
+    if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTOPEN);
+    if (ToLowerAscii(mode.ColumnText(0)) != "wal") return ERROR_CANTOPEN;
+  }
+  // In WAL mode NORMAL syncs at checkpoints only: a commit is in the log file once COMMIT
+  // returns, so killing the process loses nothing; only a power cut can drop the last commits
+  // (never corrupting the database), which is also how Windows flushes its hives lazily.
+  if (DWORD e = Exec("PRAGMA synchronous=NORMAL", ERROR_CANTOPEN)) return e;
+
+  auto version = [this](int64_t& v) -> DWORD {
+    Use q(Prepare("PRAGMA user_version"));
+    if (!q.ok()) return FromSqlite(sqlite3_errcode(db_), ERROR_CANTOPEN);
+    int rc = q.Step();
+    if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTOPEN);
+    v = q.ColumnInt(0);
+    return ERROR_SUCCESS;
+  };
+  int64_t v = 0;
+  if (DWORD e = version(v)) return e;
+  if (v >= kSchemaVersion) return ERROR_SUCCESS;
+
+  if (DWORD e = Begin()) return e;
+  DWORD e = version(v);
+  if (e == ERROR_SUCCESS && v < kSchemaVersion) {
+    e = Exec(
+        "CREATE TABLE IF NOT EXISTS keys("
+        " id INTEGER PRIMARY KEY,"
+        " parent INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " name_folded TEXT NOT NULL,"
+        " read_only INTEGER NOT NULL DEFAULT 0);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, name_folded);"
+        "CREATE TABLE IF NOT EXISTS \"values\"("
+        " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " key INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " name_folded TEXT NOT NULL,"
+        " type INTEGER NOT NULL,"
+        " data BLOB NOT NULL);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS values_by_name ON \"values\"(key, name_folded);"
+        "CREATE INDEX IF NOT EXISTS values_by_key ON \"values\"(key);",
+        ERROR_CANTWRITE);
+    for (size_t i = 0; e == ERROR_SUCCESS && i < std::size(kRootNames); ++i) {
+      Use ins(Prepare("INSERT OR IGNORE INTO keys(id, parent, name, name_folded) VALUES(?1, 0, ?2, ?3)"));
+      if (!ins.ok()) {
+        e = FromSqlite(sqlite3_errcode(db_), ERROR_CANTWRITE);
+        break;
+      }
+      std::string name = kRootNames[i];
+      e = FromSqlite(ins.Int(1, static_cast<int64_t>(i) + 1).Text(2, name).Text(3, name).Step(),
+                     ERROR_CANTWRITE);
+    }
+    if (e == ERROR_SUCCESS) e = Exec("PRAGMA user_version=1", ERROR_CANTWRITE);
+  }
+  if (e != ERROR_SUCCESS) {
+    Rollback();
+    return e;
+  }
+  return Commit();
+}
+
+sqlite3_stmt* RegistryStore::Prepare(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  statements_[sql] = st;
+  return st;
+}
+
+DWORD RegistryStore::Exec(const char* sql, DWORD failure) {
+  return FromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), failure);
+}
+
+KeyId RegistryStore::RootKeyId(HKEY root) {
+  if (root >= HKEY_CLASSES_ROOT && root <= HKEY_USERS)
+    return static_cast<KeyId>(root - HKEY_CLASSES_ROOT) + 1;
+  return 0;
+}
+
+DWORD RegistryStore::Begin() {
+  DWORD e = Exec(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested", ERROR_CANTWRITE);
+  if (e == ERROR_SUCCESS) ++depth_;
+  return e;
+}
+
+DWORD RegistryStore::Commit() {
+  if (depth_ == 0) return ERROR_INVALID_FUNCTION;
+  DWORD e = Exec(depth_ == 1 ? "COMMIT" : "RELEASE nested", ERROR_CANTWRITE);
+  if (e != ERROR_SUCCESS) {
+    Rollback();
+    return e;
+  }
+  --depth_;
+  return ERROR_SUCCESS;
+}
+
+void RegistryStore::Rollback() {
+  if (depth_ == 0) return;
+  if (depth_ == 1) {
+    Exec("ROLLBACK", ERROR_CANTWRITE);
+  } else {
+    Exec("ROLLBACK TO nested", ERROR_CANTWRITE);
+    Exec("RELEASE nested", ERROR_CANTWRITE);
+  }
+  --depth_;
+}
+
+#define REG_PREPARE(var, sql, failure)                                    \
+  Use var(Prepare(sql));                                                  \
+  if (!var.ok()) return FromSqlite(sqlite3_errcode(db_), failure)
+
+DWORD RegistryStore::CheckKeyExists(KeyId id) {
+  REG_PREPARE(q, "SELECT 1 FROM keys WHERE id = ?1", ERROR_CANTREAD);
+  int rc = q.Int(1, id).Step();
+  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  return rc == SQLITE_DONE ? ERROR_KEY_DELETED : FromSqlite(rc, ERROR_CANTREAD);
+}
+
+DWORD RegistryStore::FindChild(KeyId parent, const std::string& name, KeyId& child) {
+  REG_PREPARE(q, "SELECT id FROM keys WHERE parent = ?1 AND name_folded = ?2", ERROR_CANTREAD);
+  int rc = q.Int(1, parent).Text(2, FoldRegistryName(name)).Step();
+  if (rc == SQLITE_ROW) {
+    child = q.ColumnInt(0);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : FromSqlite(rc, ERROR_CANTREAD);
+}
+
+DWORD RegistryStore::AddChild(KeyId parent, const std::string& name, KeyId& child) {
+  REG_PREPARE(q, "INSERT INTO keys(parent, name, name_folded) VALUES(?1, ?2, ?3)", ERROR_CANTWRITE);
+  int rc = q.Int(1, parent).Text(2, name).Text(3, FoldRegistryName(name)).Step();
+  if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTWRITE);
+  child = sqlite3_last_insert_rowid(db_);
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::IsReadOnly(KeyId id, bool& readOnly) {
+  readOnly = false;
+  // Keys are a few levels deep; walking up row by row is cheap.
+  for (int depth = 0; id != 0 && depth < 1024; ++depth) {
+    REG_PREPARE(q, "SELECT parent, read_only FROM keys WHERE id = ?1", ERROR_CANTREAD);
+    int rc = q.Int(1, id).Step();
+    if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+    if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+    if (q.ColumnInt(1) != 0) {
+      readOnly = true;
+      return ERROR_SUCCESS;
+    }
+    id = q.ColumnInt(0);
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::HasReadOnlyBelow(KeyId id, bool& readOnly) {
+  REG_PREPARE(q,
+              "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"
+              " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
+              " SELECT EXISTS(SELECT 1 FROM keys JOIN sub USING(id) WHERE read_only != 0)",
+              ERROR_CANTREAD);
+  int rc = q.Int(1, id).Step();
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  readOnly = q.ColumnInt(0) != 0;
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::SetReadOnly(KeyId id, bool readOnly) {
+  REG_PREPARE(q, "UPDATE keys SET read_only = ?2 WHERE id = ?1", ERROR_CANTWRITE);
+  int rc = q.Int(1, id).Int(2, readOnly ? 1 : 0).Step();
+  if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTWRITE);
+  return sqlite3_changes(db_) == 1 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+DWORD RegistryStore::CountSubkeys(KeyId id, DWORD& count) {
+  REG_PREPARE(q, "SELECT COUNT(*) FROM keys WHERE parent = ?1", ERROR_CANTREAD);
+  int rc = q.Int(1, id).Step();
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  count = static_cast<DWORD>(q.ColumnInt(0));
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::CountValues(KeyId id, DWORD& count) {
+  REG_PREPARE(q, "SELECT COUNT(*) FROM \"values\" WHERE key = ?1", ERROR_CANTREAD);
+  int rc = q.Int(1, id).Step();
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  count = static_cast<DWORD>(q.ColumnInt(0));
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::SubkeyAt(KeyId id, DWORD index, std::string& name) {
+  REG_PREPARE(q, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name_folded LIMIT 1 OFFSET ?2",
+              ERROR_CANTREAD);
+  int rc = q.Int(1, id).Int(2, index).Step();
+  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  name = q.ColumnText(0);
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::ValueAt(KeyId id, DWORD index, StoredValue& value) {
+  REG_PREPARE(q,
+              "SELECT name, type, data FROM \"values\" WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2",
+              ERROR_CANTREAD);
+  int rc = q.Int(1, id).Int(2, index).Step();
+  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  value.name = q.ColumnText(0);
+  value.type = static_cast<DWORD>(q.ColumnInt(1));
+  value.data = q.ColumnBlob(2);
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::GetValue(KeyId id, const std::string& name, StoredValue& value) {
+  REG_PREPARE(q, "SELECT name, type, data FROM \"values\" WHERE key = ?1 AND name_folded = ?2",
+              ERROR_CANTREAD);
+  int rc = q.Int(1, id).Text(2, FoldRegistryName(name)).Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  value.name = q.ColumnText(0);
+  value.type = static_cast<DWORD>(q.ColumnInt(1));
+  value.data = q.ColumnBlob(2);
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::PutValue(KeyId id, const std::string& name, DWORD type, const uint8_t* data,
+                              size_t size) {
+  // An existing value keeps its row, and so its place in the creation order.
+  REG_PREPARE(q,
+              "INSERT INTO \"values\"(key, name, name_folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+              " ON CONFLICT(key, name_folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+              ERROR_CANTWRITE);
+  int rc = q.Int(1, id).Text(2, name).Text(3, FoldRegistryName(name)).Int(4, type)
+               .Blob(5, data, size).Step();
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTWRITE);
+}
+
+DWORD RegistryStore::DeleteValue(KeyId id, const std::string& name) {
+  REG_PREPARE(q, "DELETE FROM \"values\" WHERE key = ?1 AND name_folded = ?2", ERROR_CANTWRITE);
+  int rc = q.Int(1, id).Text(2, FoldRegistryName(name)).Step();
+  if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTWRITE);
+  return sqlite3_changes(db_) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+DWORD RegistryStore::DeleteTree(KeyId id, bool includeSelf) {
+  {
+    REG_PREPARE(q,
+                "DELETE FROM \"values\" WHERE key IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
+                " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)",
+                ERROR_CANTWRITE);
+    int rc = q.Int(1, id).Step();
+    if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTWRITE);
+  }
+  REG_PREPARE(q,
+              "DELETE FROM keys WHERE id IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
+              " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)"
+              " AND (?2 OR id != ?1)",
+              ERROR_CANTWRITE);
+  int rc = q.Int(1, id).Int(2, includeSelf ? 1 : 0).Step();
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTWRITE);
+}
+
+#undef REG_PREPARE
+
+}  // namespace platform::posix

@@ -1,0 +1,79 @@
+#pragma once
+// The registry database of one machine image (internal to platform/posix): a tree of keys and
+// their values in SQLite. Every method answers with a Windows error code.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/registry.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::posix {
+
+using KeyId = int64_t;
+
+struct StoredValue {
+  std::string name;
+  DWORD type = REG_NONE;
+  std::vector<uint8_t> data;
+};
+
+// Name used for lookups: Windows compares key and value names without regard to letter case.
+std::string FoldRegistryName(const std::string& name);
+
+class RegistryStore {
+ public:
+  // Opens the database of the image at machineRoot, creating the file and its tables when
+  // missing. Null with error set when it cannot.
+  static std::unique_ptr<RegistryStore> Open(const std::string& machineRoot, DWORD& error);
+  ~RegistryStore();
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+
+  // The row of a predefined root (HKEY_LOCAL_MACHINE, ...); 0 for any other handle.
+  static KeyId RootKeyId(HKEY root);
+
+  // A write transaction: the outermost one takes the database's write lock at once (so that
+  // concurrent writers queue up instead of failing halfway); nested ones are savepoints.
+  DWORD Begin();
+  DWORD Commit();
+  void Rollback();
+  bool InTransaction() const { return depth_ > 0; }
+
+  DWORD CheckKeyExists(KeyId id);  // ERROR_KEY_DELETED when it is gone
+  DWORD FindChild(KeyId parent, const std::string& name, KeyId& child);  // ERROR_FILE_NOT_FOUND
+  DWORD AddChild(KeyId parent, const std::string& name, KeyId& child);
+  // Whether the key or one above it is marked read-only.
+  DWORD IsReadOnly(KeyId id, bool& readOnly);
+  // Whether any key below this one (not the key itself) is marked read-only.
+  DWORD HasReadOnlyBelow(KeyId id, bool& readOnly);
+  DWORD SetReadOnly(KeyId id, bool readOnly);
+
+  DWORD CountSubkeys(KeyId id, DWORD& count);
+  DWORD CountValues(KeyId id, DWORD& count);
+  DWORD SubkeyAt(KeyId id, DWORD index, std::string& name);  // name order; ERROR_NO_MORE_ITEMS
+  DWORD ValueAt(KeyId id, DWORD index, StoredValue& value);  // creation order; ERROR_NO_MORE_ITEMS
+  DWORD GetValue(KeyId id, const std::string& name, StoredValue& value);  // ERROR_FILE_NOT_FOUND
+  // Replaces an existing value in place (it keeps its position) or appends a new one.
+  DWORD PutValue(KeyId id, const std::string& name, DWORD type, const uint8_t* data, size_t size);
+  DWORD DeleteValue(KeyId id, const std::string& name);  // ERROR_FILE_NOT_FOUND
+  // Deletes every key and value below the key, and the key itself when includeSelf is set.
+  DWORD DeleteTree(KeyId id, bool includeSelf);
+
+ private:
+  explicit RegistryStore(sqlite3* db) : db_(db) {}
+  DWORD Setup();
+  sqlite3_stmt* Prepare(const char* sql);
+  DWORD Exec(const char* sql, DWORD failure);
+
+  sqlite3* db_;
+  std::map<const char*, sqlite3_stmt*> statements_;
+  int depth_ = 0;
+};
+
+}  // namespace platform::posix
