@@ -5,7 +5,7 @@
 #include "core/script_parser_exception.h"
 #include "core/split_tokens.h"
 
-ScriptLine::ScriptLine(const std::string& line) : m_nCount(SplitTokens(line, "|", m_fields)) {}
+ScriptLine::ScriptLine(const std::string& line) { m_nCount = SplitTokens(line, "|", m_fields); }
 
 std::string ScriptLine::Field(size_t n) const { return TrimWhiteSpace(RawField(n)); }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/package.h"
+#include "core/signature.h"
 #include "installer/product_device_fixture.h"
 #include "platform/machine.h"
 #include "testing/temp_machine.h"
@@ -51,7 +52,10 @@ void SetOrFail(const std::string& name, const std::string& value) {
 std::string MakeInstaller(const TempMachine& machine) {
   const std::string keys = machine.dir() + "/keys";
   fs::create_directories(keys);
-  EXPECT_EQ(RunCommand("glaven-pack keygen " + Quoted(keys)), 0);
+  std::vector<uint8_t> privateBlob, publicBlob;
+  EXPECT_TRUE(GenerateKeyBlobs(512, privateBlob, publicBlob));
+  std::ofstream(keys + "/private_key", std::ios::binary)
+      .write(reinterpret_cast<const char*>(privateBlob.data()), privateBlob.size());
   const std::string installer = machine.dir() + "/GlavenSetupInstaller";
   {
     CSetupPackage writer(testing_support::ProgramPath("GlavenSetup"), "", keys);
@@ -110,7 +114,9 @@ TEST(SetupStartup, RunningProductCheckedBeforeTheOtherChecks) {
     const Outcome o = RunSetup(installer);
     EXPECT_EQ(o.code, 2);
     EXPECT_THAT(o.output, HasSubstr(c.expected));
-    if (c.expected != kNeedsAdmin) EXPECT_THAT(o.output, Not(HasSubstr(kNeedsAdmin)));
+    if (c.expected != kNeedsAdmin) {
+      EXPECT_THAT(o.output, Not(HasSubstr(kNeedsAdmin)));
+    }
   }
 }
 

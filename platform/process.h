@@ -28,13 +28,14 @@ class Process {
   bool Start(const std::string& commandLine);
   // Waits without limit.
   bool Wait();
-  // Exit code after Wait (a crash gives 0xC0000005-like codes: 0xC0000000 | signal).
+  // Exit code after Wait (a crash gives 0xC0000005-like codes: 0xC0000000 | signal);
+  // STILL_ACTIVE (259) while the process runs.
   bool GetExitCode(DWORD& code) const;
 
  private:
   int pid_ = -1;
-  bool exited_ = false;
-  DWORD exitCode_ = 0;
+  mutable bool exited_ = false;  // GetExitCode notices the end of the process
+  mutable DWORD exitCode_ = 0;
 };
 
 }  // namespace platform

@@ -72,7 +72,8 @@ bool FindElfSection(int fd, uint64_t fileSize, const char* name, ElfSection& sec
       namesHeader.sh_size > (64u << 20))
     return Fail(ERROR_BAD_EXE_FORMAT);
   std::vector<char> names(static_cast<size_t>(namesHeader.sh_size));
-  if (!names.empty() && !ReadFileAt(fd, namesHeader.sh_offset, names.data(), names.size())) return false;
+  if (!names.empty() && !ReadFileAt(fd, namesHeader.sh_offset, names.data(), names.size()))
+    return false;
 
   const size_t nameLength = std::strlen(name);
   for (const Elf64_Shdr& s : sections) {

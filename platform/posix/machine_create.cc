@@ -155,6 +155,17 @@ bool BuildBeside(const std::string& hostRoot, const std::string& os, std::string
   return true;
 }
 
+// The first component of path that exists and is not a folder.
+std::string FileInTheWay(const std::string& path) {
+  std::string way;
+  for (std::string::size_type at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    way = path.substr(0, at);
+    struct stat st;
+    if (::stat(way.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return way;
+    if (at == std::string::npos) return path;
+  }
+}
+
 // What stands at hostRoot, for the checks shared by Ensure and Create.
 enum class Place { Missing, EmptyFolder, Image, Unusable };
 
@@ -163,7 +174,8 @@ Place Inspect(const std::string& hostRoot, std::string& error) {
   if (::stat(hostRoot.c_str(), &st) != 0) {
     if (errno == ENOENT) return Place::Missing;
     error = errno == ENOTDIR
-                ? fmt::sprintf("cannot use the machine image %s: a file is in the way", hostRoot)
+                ? fmt::sprintf("cannot use the machine image %s: %s is a file, not a folder",
+                               hostRoot, FileInTheWay(hostRoot))
                 : fmt::sprintf("cannot use the machine image %s: %s", hostRoot, Errno(errno));
     return Place::Unusable;
   }

@@ -1,12 +1,153 @@
 #include "platform/posix/pending_operations.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
 #include "platform/posix/errno_map.h"
+#include "platform/registry.h"
+#include "platform/text.h"
 
 namespace platform::posix {
 
-// Placeholder until the restart lands.
-bool RecordPendingOperation(const std::string&, const std::string&, bool) {
-  return Fail(ERROR_NOT_SUPPORTED);
+namespace {
+
+constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr const char* kValueName = "PendingFileRenameOperations";
+constexpr const char* kNtPrefix = "\\??\\";
+
+// Closes the key on every path out.
+class Key {
+ public:
+  ~Key() {
+    if (handle) RegCloseKey(handle);
+  }
+  HKEY handle = 0;
+};
+
+bool FailWith(LONG rc) { return Fail(static_cast<DWORD>(rc)); }
+
+// Every string of the value, empty ones included: a deletion's target is an empty string, so
+// the list cannot stop at the first one. The value's final NUL closes the list.
+std::vector<std::string> SplitKeepingEmpty(const std::vector<uint8_t>& data) {
+  std::vector<std::string> strings;
+  std::u16string current;
+  bool open = false;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c == 0) {
+      strings.push_back(Utf16ToUtf8(current));
+      current.clear();
+      open = false;
+    } else {
+      current += c;
+      open = true;
+    }
+  }
+  if (open) {
+    strings.push_back(Utf16ToUtf8(current));  // a last string without its NUL
+  } else if (!strings.empty() && strings.back().empty()) {
+    strings.pop_back();  // the NUL that ends the list
+  }
+  return strings;
+}
+
+std::vector<uint8_t> JoinStrings(const std::vector<std::string>& strings) {
+  std::vector<uint8_t> data;
+  for (const std::string& s : strings) {
+    std::vector<uint8_t> bytes = ToUtf16LeBytes(s, true);
+    data.insert(data.end(), bytes.begin(), bytes.end());
+  }
+  data.push_back(0);
+  data.push_back(0);
+  return data;
+}
+
+// The value's strings; missing: none. Needs key opened with KEY_QUERY_VALUE.
+bool ReadStrings(HKEY key, std::vector<std::string>& strings) {
+  strings.clear();
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG rc = RegQueryValueEx(key, kValueName, &type, nullptr, &size);
+  if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND)) return true;
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  if (type != REG_MULTI_SZ) return Fail(ERROR_INVALID_DATA);
+  std::vector<uint8_t> data(size);
+  rc = RegQueryValueEx(key, kValueName, &type, data.data(), &size);
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  data.resize(size);
+  strings = SplitKeepingEmpty(data);
+  return true;
+}
+
+std::string WithoutNtPrefix(const std::string& path) {
+  const std::string prefix = kNtPrefix;
+  return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
+}
+
+}  // namespace
+
+bool RecordPendingOperation(const std::string& from, const std::string& to, bool replaceExisting) {
+  std::string fullFrom;
+  if (!GetFullPathName(from, fullFrom)) return false;
+  std::string target;
+  if (!to.empty()) {
+    std::string fullTo;
+    if (!GetFullPathName(to, fullTo)) return false;
+    target = (replaceExisting ? "!" : "") + std::string(kNtPrefix) + fullTo;
+  }
+
+  Key key;
+  LONG rc = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, REG_OPTION_NON_VOLATILE,
+                           KEY_QUERY_VALUE | KEY_SET_VALUE, key.handle, nullptr);
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  std::vector<std::string> strings;
+  if (!ReadStrings(key.handle, strings)) return false;
+  if (strings.size() % 2 == 1) strings.pop_back();  // a damaged tail would pair up wrongly
+  strings.push_back(kNtPrefix + fullFrom);
+  strings.push_back(target);
+  const std::vector<uint8_t> data = JoinStrings(strings);
+  rc = RegSetValueEx(key.handle, kValueName, REG_MULTI_SZ, data.data(),
+                     static_cast<DWORD>(data.size()));
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  return true;
+}
+
+bool ReadPendingOperations(std::vector<PendingOperation>& operations, std::string* incomplete) {
+  operations.clear();
+  if (incomplete) incomplete->clear();
+  Key key;
+  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE, key.handle);
+  if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND)) return true;
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  std::vector<std::string> strings;
+  if (!ReadStrings(key.handle, strings)) return false;
+  size_t i = 0;
+  for (; i + 1 < strings.size(); i += 2) {
+    PendingOperation op;
+    op.from = WithoutNtPrefix(strings[i]);
+    std::string target = strings[i + 1];
+    if (!target.empty() && target[0] == '!') {
+      op.replaceExisting = true;
+      target.erase(0, 1);
+    }
+    op.to = WithoutNtPrefix(target);
+    operations.push_back(op);
+  }
+  if (i < strings.size() && incomplete) *incomplete = WithoutNtPrefix(strings[i]);
+  return true;
+}
+
+bool ClearPendingOperations() {
+  Key key;
+  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE, key.handle);
+  if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND)) return true;
+  if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
+  rc = RegDeleteValue(key.handle, kValueName);
+  if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND) || rc == static_cast<LONG>(ERROR_SUCCESS))
+    return true;
+  return FailWith(rc);
 }
 
 }  // namespace platform::posix

@@ -2,6 +2,7 @@
 // PendingFileRenameOperations (internal to platform/posix): MoveFileEx with
 // MOVEFILE_DELAY_UNTIL_REBOOT appends here; the restart carries the list out.
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -11,5 +12,19 @@ namespace platform::posix {
 // target) to the REG_MULTI_SZ under HKLM\SYSTEM\CurrentControlSet\Control\Session Manager.
 // Paths are made full Windows-form paths first. False with the last error.
 bool RecordPendingOperation(const std::string& from, const std::string& to, bool replaceExisting);
+
+// One recorded operation, paths in Windows form without "\??\".
+struct PendingOperation {
+  std::string from;
+  std::string to;  // empty: delete from
+  bool replaceExisting = false;
+};
+
+// The recorded operations in order (none when the value is missing). A source without its
+// target string at the end of a damaged value is given in incomplete. False with the last
+// error when the value cannot be read or is not a REG_MULTI_SZ.
+bool ReadPendingOperations(std::vector<PendingOperation>& operations, std::string* incomplete);
+// Deletes the value; a missing value is no error.
+bool ClearPendingOperations();
 
 }  // namespace platform::posix

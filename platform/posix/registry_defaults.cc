@@ -1,8 +1,102 @@
 #include "platform/posix/registry_defaults.h"
 
+#include <fmt/format.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/posix/registry_store.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
 namespace platform::posix {
 
-// Placeholder until the registry lands.
-bool WriteRegistryDefaults(const std::string&, std::string&) { return true; }
+namespace {
+
+struct DefaultValue {
+  HKEY root;
+  const char* key;
+  const char* name;  // nullptr: the key alone
+  DWORD type;
+  std::vector<std::string> strings;  // one for REG_SZ, the list for REG_MULTI_SZ
+};
+
+// What a fresh Windows XP SP2 holds in the places the programs read and write.
+const std::vector<DefaultValue>& Defaults() {
+  static const std::vector<DefaultValue> kDefaults = {
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes", nullptr, REG_NONE, {}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductName", REG_SZ,
+       {"Microsoft Windows XP"}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentVersion",
+       REG_SZ, {"5.1"}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentBuildNumber",
+       REG_SZ, {"2600"}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CSDVersion", REG_SZ,
+       {"Service Pack 2"}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+       REG_SZ, {"C:\\Program Files"}},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir", REG_SZ,
+       {"C:\\Program Files\\Common Files"}},
+      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "BootExecute",
+       REG_MULTI_SZ, {"autocheck autochk *"}},
+      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases", "lsass",
+       REG_MULTI_SZ, {"netlogon", "lsarpc", "samr", "protected_storage"}},
+      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases", "ntsvcs",
+       REG_MULTI_SZ, {"eventlog", "scerpc", "svcctl"}},
+      {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", nullptr, REG_NONE, {}},
+  };
+  return kDefaults;
+}
+
+DWORD EnsureKeyPath(RegistryStore& store, HKEY root, const std::string& path, KeyId& id) {
+  id = RegistryStore::RootKeyId(root);
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    KeyId child = 0;
+    DWORD e = store.FindChild(id, part, child);
+    if (e == ERROR_FILE_NOT_FOUND) e = store.AddChild(id, part, child);
+    if (e) return e;
+    id = child;
+    start = end + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD WriteAll(RegistryStore& store) {
+  for (const DefaultValue& v : Defaults()) {
+    KeyId id = 0;
+    if (DWORD e = EnsureKeyPath(store, v.root, v.key, id)) return e;
+    if (!v.name) continue;
+    std::vector<uint8_t> data = v.type == REG_MULTI_SZ ? MakeMultiString(v.strings)
+                                                       : ToUtf16LeBytes(v.strings.at(0), true);
+    if (DWORD e = store.PutValue(id, v.name, v.type, data.data(), data.size())) return e;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool WriteRegistryDefaults(const std::string& machineRoot, std::string& error) {
+  DWORD code = ERROR_SUCCESS;
+  std::unique_ptr<RegistryStore> store = RegistryStore::Open(machineRoot, code);
+  if (store) {
+    code = store->Begin();
+    if (code == ERROR_SUCCESS) {
+      code = WriteAll(*store);
+      if (code == ERROR_SUCCESS) {
+        code = store->Commit();
+      } else {
+        store->Rollback();
+      }
+    }
+  }
+  if (code == ERROR_SUCCESS) return true;
+  error = fmt::format("cannot write the registry of the image to {}/registry.db (error {})",
+                      machineRoot, code);
+  return false;
+}
 
 }  // namespace platform::posix

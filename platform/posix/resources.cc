@@ -57,10 +57,10 @@ bool ParseVersionBlock(const std::vector<uint8_t>& block, FixedFileInfo& info) {
     if (U16(block.data() + kKeyOffset + 2 * i) != static_cast<uint8_t>(kKey[i]))
       return posix::Fail(ERROR_INVALID_DATA);
   const uint8_t* p = block.data() + kValueOffset;
-  uint32_t* fields[] = {&info.signature,        &info.structVersion,   &info.fileVersionMS,
-                        &info.fileVersionLS,    &info.productVersionMS, &info.productVersionLS,
-                        &info.fileFlagsMask,    &info.fileFlags,        &info.fileOS,
-                        &info.fileType,         &info.fileSubtype,      &info.fileDateMS,
+  uint32_t* fields[] = {&info.signature,     &info.structVersion,    &info.fileVersionMS,
+                        &info.fileVersionLS, &info.productVersionMS, &info.productVersionLS,
+                        &info.fileFlagsMask, &info.fileFlags,        &info.fileOS,
+                        &info.fileType,      &info.fileSubtype,      &info.fileDateMS,
                         &info.fileDateLS};
   for (uint32_t* field : fields) {
     *field = U32(p);

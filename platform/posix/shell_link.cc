@@ -137,7 +137,8 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 bool WriteFileReplacing(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
   std::string temp = hostPath + ".glaven-tmp-" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return posix::FailFromErrno();
+  // When creating, a missing name can only be a missing folder.
+  if (fd < 0) return errno == ENOENT ? posix::Fail(ERROR_PATH_NOT_FOUND) : posix::FailFromErrno();
   bool ok = WriteAll(fd, bytes);
   if (ok && fsync(fd) != 0) ok = posix::FailFromErrno();
   DWORD error = GetLastError();

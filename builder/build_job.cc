@@ -1,0 +1,104 @@
+#include <memory>
+#include <vector>
+
+#include "builder/builder_jobs.h"
+#include "builder/job_failure.h"
+#include "core/file_pack_entry.h"
+#include "core/install_exception.h"
+#include "core/package.h"
+#include "core/setup_script.h"
+#include "pages/event_list.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+void ReportProgressOf(CSetupPackage& package, IPackProgress* progress,
+                      const std::string& sourceFile) {
+  if (!progress) {
+    package.SetProgressCallback(nullptr);
+    return;
+  }
+  package.SetProgressCallback([progress, sourceFile](uint64_t done, uint64_t total) {
+    progress->OnFileProgress(sourceFile, done, total);
+  });
+}
+
+// The cleanup program of the current folder, signed with the configuration folder's key.
+void SignCleanupProgram(const std::string& configFolder, CEventList& list) {
+  const std::string folder = platform::GetCurrentDirectory();
+  const std::string unsignedPath = folder + "\\" + kUnsignedCleanupName;
+  const std::string signedPath = folder + "\\" + kSignedCleanupName;
+  {
+    CSetupPackage package(unsignedPath, std::string(), configFolder);
+    package.CopyProgramPart(signedPath);
+    package.Finish();
+  }
+  AddEvent(list, EVENT_INFO, "Succsessfully builed [%s]", signedPath);
+}
+
+bool FileAttributesReadable(const std::string& path) {
+  return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
+}
+
+void BuildPackage(const BuildJobSettings& settings, const std::string& outputPath,
+                  CEventList& list) {
+  const std::string& folder = settings.strConfigFolder;
+  const std::string builderScript = folder + "\\" + kBuilderScriptName;
+  const std::string setupScript = folder + "\\" + kSetupScriptFileName;
+  const std::string rollbackScript = folder + "\\" + kRollbackScriptFileName;
+
+  // The whole script is checked before the output is created.
+  CSetupScript script;
+  script.Load(builderScript);
+  std::vector<ScriptEntry*> entries;
+  script.GetEntries(ENTRY_FILE_PACK, entries);
+
+  CSetupPackage package(settings.strProgramPart, std::string(), folder);
+  ReportProgressOf(package, settings.pProgress, package.GetSourcePath());
+  package.CopyProgramPart(outputPath);
+
+  for (ScriptEntry* entry : entries) {
+    const auto* file = static_cast<const FilePackEntry*>(entry);
+    AddEvent(list, EVENT_INFO, "%s", file->Describe());
+    ReportProgressOf(package, settings.pProgress, file->GetSourceFile());
+    if (!package.AddFileRecord(file->GetTargetFolder(), file->GetTargetName(),
+                               file->GetSourceFile(), static_cast<uint32_t>(file->GetOsCode())))
+      throw CInstallException("cannot add file to package");
+  }
+  package.SetProgressCallback(nullptr);
+
+  if (FileAttributesReadable(setupScript)) {
+    AddEvent(list, EVENT_INFO, "adding setup script to package");
+    if (!package.AddSetupScript(setupScript))
+      throw CInstallException("cannot insert script in setup package");
+  }
+  if (FileAttributesReadable(rollbackScript)) {
+    AddEvent(list, EVENT_INFO, "adding rollback script to package");
+    if (!package.AddRollbackScript(rollbackScript))
+      throw CInstallException("cannot insert script in setup package");
+  }
+
+  package.Finish();
+  AddEvent(list, EVENT_INFO, "packaging finished");
+}
+
+}  // namespace
+
+JobResult RunBuildJob(const BuildJobSettings& settings, IBuilderQuestions& questions,
+                      CEventList& list) {
+  list.DeleteAllItems();
+
+  if (questions.SignFilesBeforePackaging()) {
+    if (!RunReportingFailure(list, [&] { SignCleanupProgram(settings.strConfigFolder, list); }))
+      return JobResult::Failed;
+  }
+
+  std::string chosen;
+  if (!questions.ChooseOutputPath(chosen)) return JobResult::Cancelled;
+  const std::string outputPath = BuildOutputName(chosen);
+
+  if (!RunReportingFailure(list, [&] { BuildPackage(settings, outputPath, list); }))
+    return JobResult::Failed;
+  return JobResult::Succeeded;
+}

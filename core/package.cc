@@ -1,0 +1,326 @@
+#include "core/package.h"
+
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/install_exception.h"
+#include "core/package_layout.h"
+#include "core/path_symbols.h"
+#include "core/signature.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+using namespace package_layout;
+using platform::DWORD;
+
+namespace {
+
+std::string SystemText(DWORD error) {
+  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
+  return text.empty() ? fmt::format("system error {}", error) : text;
+}
+
+[[noreturn]] void ThrowFileError(const std::string& path) {
+  DWORD error = platform::GetLastError();
+  throw CInstallException(fmt::format("{}: {}", path, SystemText(error)), error);
+}
+
+// Reads up to size bytes at offset; got is what the file held there.
+void ReadAt(platform::File& file, const std::string& path, uint64_t offset, void* buffer,
+            size_t size, size_t& got) {
+  if (!file.Seek(offset) || !file.Read(buffer, size, got)) ThrowFileError(path);
+}
+
+struct ProgressContext {
+  const CSetupPackage::Progress* progress;
+  uint64_t total;
+};
+
+void ReportProgress(uint64_t done, void* context) {
+  auto* c = static_cast<ProgressContext*>(context);
+  (*c->progress)(done, c->total);
+}
+
+bool IsMeantFor(uint32_t osCode, int osType) {
+  return osCode == static_cast<uint32_t>(OS_CODE_ANY) ||
+         (osType >= 0 && osCode == static_cast<uint32_t>(osType));
+}
+
+}  // namespace
+
+CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& publicKeyFolder,
+                             const std::string& privateKeyFolder)
+    : m_strSourcePath(sourcePath),
+      m_strPublicKeyFolder(publicKeyFolder),
+      m_strPrivateKeyFolder(privateKeyFolder) {
+  if (m_strSourcePath.empty() && !platform::GetModuleFileName(m_strSourcePath))
+    throw CInstallException("GetModuleFileName failed!", platform::GetLastError());
+  if (!m_source.Open(m_strSourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                     platform::Disposition::OpenExisting))
+    ThrowFileError(m_strSourcePath);
+  if (!m_source.Size(m_nSourceSize)) ThrowFileError(m_strSourcePath);
+  ReadTrailer();
+  if (!m_source.Seek(0)) ThrowFileError(m_strSourcePath);
+}
+
+CSetupPackage::~CSetupPackage() = default;
+
+void CSetupPackage::ReadTrailer() {
+  const uint64_t size = m_nSourceSize;
+  m_nProgramLength = static_cast<uint32_t>(size);
+  m_bPackagePresent = false;
+  if (size < kSignatureLengthSize) return;
+
+  uint8_t word[4];
+  size_t got = 0;
+  ReadAt(m_source, m_strSourcePath, size - 4, word, 4, got);
+  if (got < 4) return;
+  const uint32_t signatureLength = ReadLe32(word);
+  // A file too short for the trailer that S announces carries no package.
+  if (static_cast<uint64_t>(signatureLength) + kTrailerHeadSize + kSignatureLengthSize > size) return;
+
+  // The head first: a plain program's last bytes must not make us read a long "signature".
+  uint8_t head[kTrailerHeadSize];
+  ReadAt(m_source, m_strSourcePath, size - signatureLength - kTrailerHeadSize - kSignatureLengthSize,
+         head, sizeof head, got);
+  if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) return;
+
+  m_nProgramLength = ReadLe32(head + kTrailerProgramLength);
+  m_bScriptsAdded = head[kTrailerScriptsFlag] != 0;
+  m_nSecondFlag = head[kTrailerSecondFlag];
+  m_nSignatureLength = signatureLength;
+  m_bPackagePresent = true;
+
+  if (signatureLength > kMaxSignatureLength || m_nProgramLength > size) return;
+  std::vector<uint8_t> signature(signatureLength);
+  ReadAt(m_source, m_strSourcePath, size - signatureLength - kSignatureLengthSize, signature.data(),
+         signature.size(), got);
+  if (got < signature.size()) return;
+  // Mapped rather than read into the heap: the pages are only touched when a key is there.
+  platform::MappedView program;
+  if (!m_source.Map(0, m_nProgramLength, program)) ThrowFileError(m_strSourcePath);
+  m_bSignatureValid = VerifyData(program.data(), program.size(), signature.data(),
+                                 signatureLength, m_strPublicKeyFolder);
+}
+
+std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
+  if (!m_bPackagePresent)
+    throw CInstallException(fmt::format("{}: the file carries no package", m_strSourcePath),
+                            platform::ERROR_INVALID_DATA);
+  auto damaged = [this](const std::string& what) {
+    return CInstallException(fmt::format("damaged package in {}: {}", m_strSourcePath, what),
+                             platform::ERROR_INVALID_DATA);
+  };
+  const uint64_t trailerStart =
+      m_nSourceSize - m_nSignatureLength - kTrailerHeadSize - kSignatureLengthSize;
+  if (trailerStart < kEndRecordSize)
+    throw damaged(fmt::format("no room for the end record before the trailer at offset {}", trailerStart));
+  const uint64_t endOffset = trailerStart - kEndRecordSize;
+  if (m_nProgramLength > endOffset)
+    throw damaged(fmt::format(
+        "the program length {} points past offset {}, where the end record must begin",
+        m_nProgramLength, endOffset));
+
+  std::vector<PackageRecord> records;
+  std::vector<uint8_t> name;
+  uint64_t offset = m_nProgramLength;
+  for (size_t number = 1;; ++number) {
+    auto bad = [&](const std::string& what) {
+      return damaged(fmt::format("record {} at offset {}: {}", number, offset, what));
+    };
+    uint8_t header[kRecordHeaderSize + kTerminatorSize];
+    size_t got = 0;
+    ReadAt(m_source, m_strSourcePath, offset, header, sizeof header, got);
+    if (got < sizeof header) throw bad("the file ends inside the record header");
+    const uint32_t osCode = ReadLe32(header);
+    const uint32_t dataSize = ReadLe32(header + 4);
+    const uint32_t nameLength = ReadLe32(header + 8);
+
+    if (dataSize == 0) {
+      if (offset != endOffset)
+        throw bad(fmt::format("a record of size 0 ends the list before offset {}, where the "
+                              "end record must begin", endOffset));
+      break;
+    }
+    if (nameLength == 0 || nameLength % 2 != 0 || nameLength > kMaxNameLength)
+      throw bad(fmt::format("name length {} is not an even number from 2 to {}", nameLength,
+                            kMaxNameLength));
+    const uint64_t next = offset + kRecordHeaderSize + nameLength + kTerminatorSize + dataSize;
+    if (next > endOffset)
+      throw bad(fmt::format("the record (name length {}, data size {}) runs past offset {}, "
+                            "where the end record must begin",
+                            nameLength, dataSize, endOffset));
+    // The header read brought the first two name bytes; the rest ends in the terminator.
+    name.assign(header + kRecordHeaderSize, header + sizeof header);
+    name.resize(nameLength + kTerminatorSize);
+    ReadAt(m_source, m_strSourcePath, offset + sizeof header, name.data() + kTerminatorSize,
+           nameLength, got);
+    if (got < nameLength) throw bad("the file ends inside the target path");
+    PackageRecord record;
+    record.osCode = osCode;
+    record.dataSize = dataSize;
+    record.offset = offset;
+    record.dataOffset = offset + kRecordHeaderSize + nameLength + kTerminatorSize;
+    record.targetPath.reserve(nameLength / 2);
+    for (size_t i = 0; i < nameLength; i += 2) {
+      char16_t unit = static_cast<char16_t>(name[i] | name[i + 1] << 8);
+      if (unit == 0) throw bad("the target path holds a NUL character");
+      record.targetPath.push_back(unit);
+    }
+    if (name[nameLength] != 0 || name[nameLength + 1] != 0)
+      throw bad("the target path is not terminated by 0x0000");
+    records.push_back(std::move(record));
+    offset = next;
+  }
+  return records;
+}
+
+void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
+  // The whole list is checked before anything is handed out: a damaged package writes nothing.
+  const std::vector<PackageRecord> records = ReadRecordList();
+  if (!handler) return;
+  const int osType = GetOsType();
+  for (const PackageRecord& record : records) {
+    if (!IsMeantFor(record.osCode, osType)) continue;  // skipped by offset, never read
+    platform::MappedView data;
+    if (!m_source.Map(record.dataOffset, record.dataSize, data)) ThrowFileError(m_strSourcePath);
+    handler->OnRecord(record.targetPath.c_str(), data.data(), record.dataSize);
+  }
+}
+
+void CSetupPackage::CopyWithProgress(platform::File& from, uint64_t offset, uint64_t length,
+                                     const std::string& fromPath) {
+  ProgressContext context{&m_progress, length};
+  bool copied = m_progress ? m_output.CopyFrom(from, offset, length, ReportProgress, &context)
+                           : m_output.CopyFrom(from, offset, length);
+  if (!copied) {
+    DWORD error = platform::GetLastError();
+    throw CInstallException(
+        fmt::format("{}: {} (while copying it into {})", fromPath, SystemText(error), m_strOutputPath),
+        error);
+  }
+}
+
+void CSetupPackage::RequireOutput(const char* operation) const {
+  if (!m_output.IsOpen() || m_bFinished)
+    throw CInstallException(
+        fmt::format("{}: no package is being written (CopyProgramPart comes first, Finish last)", operation),
+        platform::ERROR_INVALID_FUNCTION);
+}
+
+void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
+  if (!m_bPackagePresent && m_nSourceSize > kMaxFileSize)
+    throw CInstallException(
+        fmt::format("{}: the program file is 4 GiB or larger; a program part holds at most {} bytes",
+                    m_strSourcePath, kMaxFileSize),
+        platform::ERROR_FILE_TOO_LARGE);
+  if (m_nProgramLength > m_nSourceSize)
+    throw CInstallException(
+        fmt::format("damaged package in {}: the program length {} of its trailer points past the "
+                    "end of the file ({} bytes)",
+                    m_strSourcePath, m_nProgramLength, m_nSourceSize),
+        platform::ERROR_INVALID_DATA);
+  m_output.Close();
+  m_bFinished = false;
+  m_strOutputPath = outputPath;
+  if (!m_output.Open(outputPath, platform::GENERIC_READ | platform::GENERIC_WRITE,
+                     platform::FILE_SHARE_READ, platform::Disposition::CreateAlways))
+    ThrowFileError(outputPath);
+  m_nOutputLength = 0;
+  CopyWithProgress(m_source, 0, m_nProgramLength, m_strSourcePath);
+  m_nOutputLength = m_nProgramLength;
+}
+
+bool CSetupPackage::AddFileRecord(const std::string& targetFolder, const std::string& targetName,
+                                  const std::string& sourcePath, uint32_t osCode) {
+  RequireOutput("AddFileRecord");
+  platform::File source;
+  if (!source.Open(sourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                   platform::Disposition::OpenExisting))
+    ThrowFileError(sourcePath);
+  uint64_t size = 0;
+  if (!source.Size(size)) ThrowFileError(sourcePath);
+  // Size 0 marks the end record: such a record would hide every record after it.
+  if (size == 0)
+    throw CInstallException(
+        fmt::format("{}: the file is empty; a package cannot hold a file of 0 bytes", sourcePath),
+        platform::ERROR_INVALID_DATA);
+  if (size > kMaxFileSize)
+    throw CInstallException(
+        fmt::format("{}: the file is 4 GiB or larger; a package holds files of at most {} bytes",
+                    sourcePath, kMaxFileSize),
+        platform::ERROR_FILE_TOO_LARGE);
+
+  const std::string targetPath = targetFolder + "\\" + targetName;
+  std::vector<uint8_t> pathBytes = platform::ToUtf16LeBytes(targetPath, true);
+  const uint64_t nameLength = pathBytes.size() - kTerminatorSize;
+  if (nameLength > kMaxNameLength)
+    throw CInstallException(
+        fmt::format("{}: the target path is longer than {} characters", targetPath, kMaxNameLength / 2),
+        platform::ERROR_FILENAME_EXCED_RANGE);
+  const uint64_t recordLength = kRecordHeaderSize + pathBytes.size() + size;
+  const uint64_t closing = kEndRecordSize + kTrailerHeadSize + kSignatureLengthSize;
+  if (m_nOutputLength + recordLength + closing > kMaxFileSize)
+    throw CInstallException(
+        fmt::format("{}: with this file the package {} would pass 4 GiB, the limit of its format",
+                    sourcePath, m_strOutputPath),
+        platform::ERROR_FILE_TOO_LARGE);
+
+  std::vector<uint8_t> header(kRecordHeaderSize);
+  WriteLe32(header.data(), osCode);
+  WriteLe32(header.data() + 4, static_cast<uint32_t>(size));
+  WriteLe32(header.data() + 8, static_cast<uint32_t>(nameLength));
+  header.insert(header.end(), pathBytes.begin(), pathBytes.end());
+  if (!m_output.Write(header.data(), header.size())) ThrowFileError(m_strOutputPath);
+  m_nOutputLength += header.size();
+  CopyWithProgress(source, 0, size, sourcePath);
+  m_nOutputLength += size;
+  return true;
+}
+
+bool CSetupPackage::AddSetupScript(const std::string& sourcePath) {
+  bool added = AddFileRecord(kScriptTargetFolder, kSetupScriptName, sourcePath, kScriptOsCode);
+  m_bScriptsAdded = true;
+  return added;
+}
+
+bool CSetupPackage::AddRollbackScript(const std::string& sourcePath) {
+  bool added = AddFileRecord(kScriptTargetFolder, kRollbackScriptName, sourcePath, kScriptOsCode);
+  m_bScriptsAdded = true;
+  return added;
+}
+
+void CSetupPackage::Finish() {
+  RequireOutput("Finish");
+  uint8_t closing[kEndRecordSize + kTrailerHeadSize] = {};
+  WriteLe32(closing + 8, 2);  // end record: data size 0, name length 2
+  uint8_t* head = closing + kEndRecordSize;
+  std::memcpy(head, kMagic, sizeof kMagic);
+  WriteLe32(head + kTrailerProgramLength, m_nProgramLength);
+  head[kTrailerScriptsFlag] = m_bScriptsAdded ? 1 : 0;
+  head[kTrailerSecondFlag] = m_nSecondFlag;
+  if (!m_output.Write(closing, sizeof closing)) ThrowFileError(m_strOutputPath);
+  m_nOutputLength += sizeof closing;
+
+  uint8_t signature[2048];
+  uint32_t signatureLength = sizeof signature;
+  {
+    platform::MappedView program;
+    if (!m_output.Map(0, m_nProgramLength, program)) ThrowFileError(m_strOutputPath);
+    if (!SignData(program.data(), program.size(), signature, signatureLength, m_strPrivateKeyFolder))
+      throw CInstallException("Error while signing the package");
+  }
+  if (m_nOutputLength + signatureLength + kSignatureLengthSize > kMaxFileSize)
+    throw CInstallException(
+        fmt::format("{}: the signed package would pass 4 GiB, the limit of its format", m_strOutputPath),
+        platform::ERROR_FILE_TOO_LARGE);
+  uint8_t length[4];
+  WriteLe32(length, signatureLength);
+  if (!m_output.Write(signature, signatureLength) || !m_output.Write(length, sizeof length) ||
+      !m_output.Flush())
+    ThrowFileError(m_strOutputPath);
+  m_nOutputLength += signatureLength + sizeof length;
+  m_bFinished = true;
+}

@@ -1,0 +1,383 @@
+#include "core/package.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/install_exception.h"
+#include "core/package_layout.h"
+#include "core/signature.h"
+#include "platform/text.h"
+#include "testing/temp_machine.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+uint32_t Le32(const Bytes& b, size_t at) { return package_layout::ReadLe32(b.data() + at); }
+
+Bytes Utf16(const std::string& text) { return platform::ToUtf16LeBytes(text, false); }
+
+struct Delivered {
+  std::string path;
+  std::string data;
+};
+
+class RecordingHandler : public IPackageRecordHandler {
+ public:
+  bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override {
+    records.push_back({platform::Utf16ToUtf8(targetPath), std::string(data, data + size)});
+    return true;
+  }
+  std::vector<Delivered> records;
+};
+
+size_t CountMagic(const Bytes& file) {
+  size_t count = 0;
+  for (size_t i = 0; i + 16 <= file.size(); ++i)
+    if (std::memcmp(file.data() + i, package_layout::kMagic, 16) == 0) ++count;
+  return count;
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = machine_.dir() + "/work";
+    fs::create_directories(dir_ + "/keys");
+    Bytes privateBlob, publicBlob;
+    ASSERT_TRUE(GenerateKeyBlobs(512, privateBlob, publicBlob));
+    WriteBytes(Keys() + "/private_key", privateBlob);
+    WriteBytes(Keys() + "/public_key", publicBlob);
+    program_ = Bytes(1000);
+    for (size_t i = 0; i < program_.size(); ++i) program_[i] = static_cast<uint8_t>(i * 7 + 1);
+    WriteBytes(Path("program.exe"), program_);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Keys() const { return dir_ + "/keys"; }
+
+  std::string Source(const std::string& name, const std::string& content) {
+    WriteBytes(Path(name), Text(content));
+    return Path(name);
+  }
+
+  // Writes out from source with the given records: {folder, name, content, os code}.
+  struct Entry {
+    std::string folder, name, content;
+    uint32_t osCode;
+  };
+  void Build(const std::string& source, const std::string& out, const std::vector<Entry>& entries,
+             const std::string& setupScript = "") {
+    CSetupPackage package(source, "", Keys());
+    package.CopyProgramPart(out);
+    int n = 0;
+    for (const Entry& e : entries)
+      EXPECT_TRUE(package.AddFileRecord(e.folder, e.name, Source("src" + std::to_string(n++), e.content),
+                                        e.osCode));
+    if (!setupScript.empty()) package.AddSetupScript(Source("setup.txt", setupScript));
+    package.Finish();
+  }
+
+  testing_support::TempMachine machine_;
+  std::string dir_;
+  Bytes program_;
+};
+
+TEST_F(PackageTest, WritesTheLayoutFieldByField) {
+  const std::string out = Path("setup.exe");
+  Build(Path("program.exe"), out,
+        {{"$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7", "GlavenUI.exe", "abc", 3},
+         {"C:\\target\\", "b.txt", "xy", 1}},
+        "[SETUP]");
+  const Bytes file = ReadBytes(out);
+
+  ASSERT_GT(file.size(), program_.size());
+  EXPECT_TRUE(std::equal(program_.begin(), program_.end(), file.begin()));
+  size_t at = program_.size();  // the first record starts right after the program part
+  auto expectRecord = [&](uint32_t os, const std::string& path, const std::string& data) {
+    SCOPED_TRACE(path);
+    Bytes name = Utf16(path);
+    EXPECT_EQ(Le32(file, at), os);
+    EXPECT_EQ(Le32(file, at + 4), data.size());
+    EXPECT_EQ(Le32(file, at + 8), name.size());
+    EXPECT_TRUE(std::equal(name.begin(), name.end(), file.begin() + at + 12));
+    EXPECT_EQ(file[at + 12 + name.size()], 0);
+    EXPECT_EQ(file[at + 13 + name.size()], 0);
+    EXPECT_EQ(std::string(file.begin() + at + 14 + name.size(), file.begin() + at + 14 + name.size() + data.size()),
+              data);
+    at += 14 + name.size() + data.size();
+  };
+  expectRecord(3, "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\GlavenUI.exe", "abc");
+  expectRecord(1, "C:\\target\\\\b.txt", "xy");  // both backslashes counted
+  expectRecord(3,
+               "$(CSIDL_APPDATA)\\VorantisInstaller\\Installer_54C18934-C553-4d7b-A630-D2CE60035D2B",
+               "[SETUP]");
+  // End record: data size 0, name length 2, 14 bytes in all.
+  EXPECT_EQ(Le32(file, at + 4), 0u);
+  EXPECT_EQ(Le32(file, at + 8), 2u);
+  at += 14;
+  EXPECT_EQ(std::memcmp(file.data() + at, package_layout::kMagic, 16), 0);
+  EXPECT_EQ(Le32(file, at + 16), program_.size());
+  EXPECT_EQ(file[at + 20], 1);  // scripts flag
+  EXPECT_EQ(file[at + 21], 0);  // second flag
+  at += 24;
+  // A 512-bit key: 64 signature bytes, then 40 00 00 00.
+  EXPECT_EQ(file.size(), at + 64 + 4);
+  EXPECT_EQ(Bytes(file.end() - 4, file.end()), (Bytes{0x40, 0, 0, 0}));
+
+  CSetupPackage reader(out, Keys(), "");
+  EXPECT_TRUE(reader.m_bPackagePresent);
+  EXPECT_TRUE(reader.m_bSignatureValid);
+  EXPECT_TRUE(reader.m_bScriptsAdded);
+  EXPECT_EQ(reader.m_nProgramLength, program_.size());
+  EXPECT_EQ(reader.GetSignatureLength(), 64u);
+  RecordingHandler handler;  // the image is Windows XP: every record is delivered
+  reader.EnumerateRecords(&handler);
+  ASSERT_EQ(handler.records.size(), 3u);
+  EXPECT_EQ(handler.records[0].path, "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\GlavenUI.exe");
+  EXPECT_EQ(handler.records[1].data, "xy");
+  EXPECT_EQ(handler.records[2].data, "[SETUP]");
+}
+
+TEST_F(PackageTest, FilesWithoutATrailerCarryNoPackage) {
+  Bytes trailerLike(40, 0);
+  std::memcpy(trailerLike.data() + 8, package_layout::kMagic, 16);
+  trailerLike[39] = 0x10;  // S = 0x10000000: far more than the file holds
+  const struct {
+    const char* name;
+    Bytes content;
+  } cases[] = {
+      {"empty", {}},
+      {"three bytes", {1, 2, 3}},
+      {"last four bytes zero", Bytes(100, 0)},  // S = 0, the bytes before are no magic
+      {"signature longer than the file", trailerLike},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("plain.exe"), c.content);
+    CSetupPackage package(Path("plain.exe"), Keys(), "");
+    EXPECT_FALSE(package.m_bPackagePresent);
+    EXPECT_FALSE(package.m_bSignatureValid);
+    EXPECT_EQ(package.m_nProgramLength, c.content.size());
+    EXPECT_THROW(package.EnumerateRecords(nullptr), CInstallException);
+  }
+}
+
+TEST_F(PackageTest, SignedProgramWithoutRecordsDeliversNothing) {
+  const std::string out = Path("signed.exe");
+  Build(Path("program.exe"), out, {});
+  EXPECT_EQ(fs::file_size(out), program_.size() + 14 + 24 + 64 + 4);
+  CSetupPackage reader(out, Keys(), "");
+  EXPECT_TRUE(reader.m_bPackagePresent);
+  EXPECT_TRUE(reader.m_bSignatureValid);
+  EXPECT_FALSE(reader.m_bScriptsAdded);
+  RecordingHandler handler;
+  reader.EnumerateRecords(&handler);
+  EXPECT_TRUE(handler.records.empty());
+}
+
+TEST_F(PackageTest, ResigningKeepsOneTrailerAndCarriesTheFlagsOver) {
+  const std::string first = Path("first.exe");
+  Build(Path("program.exe"), first, {{"C:\\a", "b.dll", "old record", 3}}, "script");
+  // No writer sets the second flag; a source that has one keeps it.
+  Bytes bytes = ReadBytes(first);
+  bytes[bytes.size() - 4 - 64 - 24 + 21] = 7;
+  WriteBytes(first, bytes);
+
+  const std::string second = Path("second.exe");
+  Build(first, second, {});
+  const Bytes resigned = ReadBytes(second);
+  EXPECT_EQ(CountMagic(resigned), 1u);
+  EXPECT_EQ(resigned.size(), program_.size() + 14 + 24 + 64 + 4);
+  EXPECT_TRUE(std::equal(program_.begin(), program_.end(), resigned.begin()));
+  CSetupPackage reader(second, Keys(), "");
+  EXPECT_TRUE(reader.m_bSignatureValid);
+  EXPECT_TRUE(reader.m_bScriptsAdded);
+  EXPECT_EQ(reader.GetSecondFlag(), 7);
+  EXPECT_TRUE(reader.ReadRecordList().empty());  // the old package's records are dropped
+}
+
+TEST(PackageOsFilterTest, DeliversRecordsMeantForTheRunningSystem) {
+  const struct {
+    const char* os;
+    std::vector<std::string> delivered;
+  } cases[] = {
+      {"5.0", {"w2k", "same:w2k", "any"}},
+      {"5.1", {"xp", "same:xp", "any"}},
+      {"5.2", {"any"}},
+      {"6.1", {"any"}},   // code 3 is also the OS type of later NT systems
+      {"win9x", {"any"}},
+      {"unavailable", {"any"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.os);
+    testing_support::TempMachine machine(c.os);
+    const std::string dir = machine.dir();
+    Bytes privateBlob, publicBlob;
+    ASSERT_TRUE(GenerateKeyBlobs(512, privateBlob, publicBlob));
+    WriteBytes(dir + "/private_key", privateBlob);
+    WriteBytes(dir + "/program.exe", Text("MZ program"));
+    const struct {
+      const char* name;
+      uint32_t os;
+    } sources[] = {{"w2k", 0}, {"xp", 1}, {"same:w2k", 0}, {"same:xp", 1}, {"any", 3}};
+    {
+      CSetupPackage writer(dir + "/program.exe", "", dir);
+      writer.CopyProgramPart(dir + "/setup.exe");
+      for (const auto& s : sources) {
+        WriteBytes(dir + "/data", Text(s.name));
+        // The two "same" records share one target path.
+        std::string name = std::string(s.name).rfind("same", 0) == 0 ? "same.dll" : s.name;
+        writer.AddFileRecord("$(CSIDL_SYSTEM)", name, dir + "/data", s.os);
+      }
+      writer.Finish();
+    }
+    CSetupPackage reader(dir + "/setup.exe", "", "");
+    RecordingHandler handler;
+    reader.EnumerateRecords(&handler);
+    std::vector<std::string> got;
+    for (const Delivered& d : handler.records) got.push_back(d.data);
+    EXPECT_EQ(got, c.delivered);
+  }
+}
+
+// A damaged record list with an intact trailer: refused before any handler call, naming the
+// record and its offset.
+TEST_F(PackageTest, RefusesADamagedRecordListBeforeHandingOutAnything) {
+  const std::string good = Path("good.exe");
+  Build(Path("program.exe"), good, {{"C:\\a", "one.txt", "first", 3}, {"C:\\a", "two.txt", "second", 3}});
+  const Bytes original = ReadBytes(good);
+  const size_t first = program_.size();
+  const size_t second = first + 14 + Utf16("C:\\a\\one.txt").size() + 5;
+  const size_t end = second + 14 + Utf16("C:\\a\\two.txt").size() + 6;
+  const size_t trailer = end + 14;
+  const size_t programLengthField = trailer + 16;
+
+  auto put32 = [](Bytes& b, size_t at, uint32_t v) { package_layout::WriteLe32(b.data() + at, v); };
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::string expected;  // part of the message
+  } cases[] = {
+      {"two bytes cut from a header", [&](Bytes& b) { b.erase(b.begin() + second + 4, b.begin() + second + 6); },
+       "record 2 at offset " + std::to_string(second)},
+      {"odd name length", [&](Bytes& b) { put32(b, second + 8, 21); }, "record 2 at offset " + std::to_string(second)},
+      {"zero name length", [&](Bytes& b) { put32(b, first + 8, 0); }, "record 1 at offset " + std::to_string(first)},
+      {"huge name length", [&](Bytes& b) { put32(b, first + 8, 0x7FFFFFFE); }, "record 1 at offset " + std::to_string(first)},
+      {"data past the trailer", [&](Bytes& b) { put32(b, second + 4, 1000); }, "record 2 at offset " + std::to_string(second)},
+      {"size 0 before the end", [&](Bytes& b) { put32(b, second + 4, 0); }, "record 2 at offset " + std::to_string(second)},
+      {"missing terminator", [&](Bytes& b) { b[second - 5 - 1] = 'x'; }, "record 1 at offset " + std::to_string(first)},
+      {"bytes between end record and trailer", [&](Bytes& b) { b.insert(b.begin() + trailer, 3, 0); },
+       "record 3 at offset " + std::to_string(end)},
+      {"program length inside the program", [&](Bytes& b) { put32(b, programLengthField, 10); },
+       "record 1 at offset 10"},
+      {"program length one byte off", [&](Bytes& b) { put32(b, programLengthField, first + 1); },
+       "record 1 at offset " + std::to_string(first + 1)},
+      {"program length past the records", [&](Bytes& b) { put32(b, programLengthField, 0x10000000); },
+       "program length 268435456"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes damaged = original;
+    c.damage(damaged);
+    const std::string path = Path("damaged.exe");
+    WriteBytes(path, damaged);
+    CSetupPackage reader(path, "", "");
+    ASSERT_TRUE(reader.m_bPackagePresent);
+    RecordingHandler handler;
+    try {
+      reader.EnumerateRecords(&handler);
+      ADD_FAILURE() << "accepted";
+    } catch (const CInstallException& e) {
+      EXPECT_NE(e.GetText().find(c.expected), std::string::npos) << e.GetText();
+      EXPECT_NE(e.GetText().find(path), std::string::npos) << e.GetText();
+    }
+    EXPECT_TRUE(handler.records.empty());
+  }
+}
+
+TEST_F(PackageTest, RefusesSourcesTheFormatCannotHold) {
+  CSetupPackage writer(Path("program.exe"), "", Keys());
+  writer.CopyProgramPart(Path("setup.exe"));
+
+  const std::string empty = Source("empty.dat", "");
+  const std::string huge = Path("huge.dat");
+  { std::ofstream(huge, std::ios::binary); }
+  fs::resize_file(huge, 0x100000000ull);  // sparse: nothing is written
+  const struct {
+    std::string path;
+    platform::DWORD code;
+  } cases[] = {{empty, platform::ERROR_INVALID_DATA}, {huge, platform::ERROR_FILE_TOO_LARGE},
+               {Path("missing.dat"), platform::ERROR_FILE_NOT_FOUND}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      writer.AddFileRecord("C:\\a", "b", c.path, 3);
+      ADD_FAILURE() << "accepted";
+    } catch (const CInstallException& e) {
+      EXPECT_NE(e.GetText().find(c.path), std::string::npos) << e.GetText();
+      EXPECT_EQ(e.GetErrorCode(), c.code);
+    }
+  }
+  // Nothing of the refused records reached the output.
+  EXPECT_EQ(fs::file_size(Path("setup.exe")), program_.size());
+
+  // A program part that the 32-bit program length cannot describe.
+  CSetupPackage hugeProgram(huge, "", Keys());
+  EXPECT_THROW(hugeProgram.CopyProgramPart(Path("other.exe")), CInstallException);
+}
+
+TEST_F(PackageTest, ReportsFileAndSigningFailures) {
+  try {
+    CSetupPackage missing(Path("missing.exe"), "", "");
+    ADD_FAILURE() << "opened";
+  } catch (const CInstallException& e) {
+    EXPECT_EQ(e.GetErrorCode(), platform::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(e.GetText(), Path("missing.exe") + ": The system cannot find the file specified.");
+  }
+
+  CSetupPackage noKey(Path("program.exe"), "", Path("no-such-folder"));
+  noKey.CopyProgramPart(Path("setup.exe"));
+  try {
+    noKey.Finish();
+    ADD_FAILURE() << "signed";
+  } catch (const CInstallException& e) {
+    EXPECT_EQ(e.GetText(), "Error while signing the package");
+  }
+
+  CSetupPackage notStarted(Path("program.exe"), "", Keys());
+  EXPECT_THROW(notStarted.AddFileRecord("C:\\a", "b", Path("program.exe"), 3), CInstallException);
+}
+
+TEST_F(PackageTest, ReportsCopyProgress) {
+  std::vector<uint64_t> done;
+  CSetupPackage writer(Path("program.exe"), "", Keys());
+  writer.SetProgressCallback([&](uint64_t d, uint64_t total) {
+    EXPECT_EQ(total, program_.size());
+    done.push_back(d);
+  });
+  writer.CopyProgramPart(Path("setup.exe"));
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.back(), program_.size());
+}
+
+}  // namespace

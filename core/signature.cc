@@ -1,0 +1,259 @@
+#include "core/signature.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
+
+#include "core/package_layout.h"
+#include "platform/file_handle.h"
+
+namespace {
+
+using package_layout::ReadLe32;
+using package_layout::WriteLe32;
+
+// Key blob layout: an 8-byte blob header, the 12-byte RSA key header, then the numbers,
+// each least significant byte first.
+constexpr uint8_t kPublicKeyBlob = 6;
+constexpr uint8_t kPrivateKeyBlob = 7;
+constexpr uint8_t kBlobVersion = 2;
+constexpr uint32_t kCalgRsaSign = 0x2400;
+constexpr uint32_t kCalgRsaKeyx = 0xA400;
+constexpr uint32_t kMagicPublic = 0x31415352;   // "RSA1"
+constexpr uint32_t kMagicPrivate = 0x32415352;  // "RSA2"
+constexpr size_t kBlobHeadSize = 20;
+constexpr unsigned kMinBits = 384;
+constexpr unsigned kMaxBits = 16384;
+
+struct PkeyFree {
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct PkeyCtxFree {
+  void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
+};
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
+};
+struct BnFree {
+  void operator()(BIGNUM* p) const { BN_clear_free(p); }
+};
+struct ParamBldFree {
+  void operator()(OSSL_PARAM_BLD* p) const { OSSL_PARAM_BLD_free(p); }
+};
+struct ParamFree {
+  void operator()(OSSL_PARAM* p) const { OSSL_PARAM_free(p); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+size_t ModulusBytes(unsigned bits) { return (bits + 7) / 8; }
+size_t HalfBytes(unsigned bits) { return (bits + 15) / 16; }
+
+size_t BlobSize(bool privateKey, unsigned bits) {
+  return kBlobHeadSize + ModulusBytes(bits) + (privateKey ? 5 * HalfBytes(bits) + ModulusBytes(bits) : 0);
+}
+
+bool ReadKeyFile(const std::string& folder, const char* name, std::vector<uint8_t>& blob) {
+  platform::File file;
+  if (!file.Open(KeyFilePath(folder, name), platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                 platform::Disposition::OpenExisting))
+    return false;
+  uint64_t size = 0;
+  // Far larger than any blob of a 16384-bit key: a wrong file is not read whole.
+  if (!file.Size(size) || size > 64 * 1024) return false;
+  blob.resize(static_cast<size_t>(size));
+  return file.ReadExact(blob.data(), blob.size());
+}
+
+// Parses a blob of the given kind into an OpenSSL key; null when it is not one.
+Pkey KeyFromBlob(const std::vector<uint8_t>& blob, bool privateKey) {
+  if (blob.size() < kBlobHeadSize) return nullptr;
+  const uint8_t* p = blob.data();
+  uint32_t alg = ReadLe32(p + 4);
+  if (p[0] != (privateKey ? kPrivateKeyBlob : kPublicKeyBlob) || p[1] != kBlobVersion ||
+      (alg != kCalgRsaSign && alg != kCalgRsaKeyx))
+    return nullptr;
+  if (ReadLe32(p + 8) != (privateKey ? kMagicPrivate : kMagicPublic)) return nullptr;
+  unsigned bits = ReadLe32(p + 12);
+  uint32_t exponent = ReadLe32(p + 16);
+  if (bits < kMinBits || bits > kMaxBits || bits % 8 != 0 || exponent == 0) return nullptr;
+  if (blob.size() != BlobSize(privateKey, bits)) return nullptr;
+
+  const uint8_t* at = p + kBlobHeadSize;
+  auto take = [&at](size_t n) {
+    Bn bn(BN_lebin2bn(at, static_cast<int>(n), nullptr));
+    at += n;
+    return bn;
+  };
+  Bn n = take(ModulusBytes(bits));
+  Bn e(BN_new());
+  if (!n || !e || !BN_set_word(e.get(), exponent)) return nullptr;
+  std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> build(OSSL_PARAM_BLD_new());
+  if (!build || !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) ||
+      !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, e.get()))
+    return nullptr;
+  Bn parts[6];
+  if (privateKey) {
+    for (int i = 0; i < 5; ++i) parts[i] = take(HalfBytes(bits));
+    parts[5] = take(ModulusBytes(bits));
+    for (const Bn& part : parts)
+      if (!part) return nullptr;
+    if (!OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, parts[0].get()) ||
+        !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, parts[1].get()) ||
+        !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, parts[2].get()) ||
+        !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, parts[3].get()) ||
+        !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, parts[4].get()) ||
+        !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_D, parts[5].get()))
+      return nullptr;
+  }
+  std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(build.get()));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+  if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0) return nullptr;
+  EVP_PKEY* key = nullptr;
+  if (EVP_PKEY_fromdata(ctx.get(), &key, privateKey ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY,
+                        params.get()) <= 0)
+    return nullptr;
+  return Pkey(key);
+}
+
+Pkey LoadKey(const std::string& folder, bool privateKey) {
+  std::vector<uint8_t> blob;
+  if (!ReadKeyFile(folder, privateKey ? kPrivateKeyFileName : kPublicKeyFileName, blob))
+    return nullptr;
+  Pkey key = KeyFromBlob(blob, privateKey);
+  std::fill(blob.begin(), blob.end(), 0);
+  return key;
+}
+
+bool AppendNumber(std::vector<uint8_t>& out, const BIGNUM* bn, size_t width) {
+  size_t at = out.size();
+  out.resize(at + width);
+  return bn && BN_bn2lebinpad(bn, out.data() + at, static_cast<int>(width)) == static_cast<int>(width);
+}
+
+void AppendHead(std::vector<uint8_t>& out, bool privateKey, unsigned bits) {
+  uint8_t head[kBlobHeadSize] = {privateKey ? kPrivateKeyBlob : kPublicKeyBlob, kBlobVersion, 0, 0};
+  WriteLe32(head + 4, kCalgRsaSign);
+  WriteLe32(head + 8, privateKey ? kMagicPrivate : kMagicPublic);
+  WriteLe32(head + 12, bits);
+  WriteLe32(head + 16, 65537);
+  out.insert(out.end(), head, head + kBlobHeadSize);
+}
+
+bool GetNumber(EVP_PKEY* key, const char* name, Bn& out) {
+  BIGNUM* bn = nullptr;
+  if (EVP_PKEY_get_bn_param(key, name, &bn) <= 0) return false;
+  out.reset(bn);
+  return true;
+}
+
+}  // namespace
+
+std::string KeyFilePath(const std::string& folder, const std::string& fileName) {
+  if (folder.empty()) return fileName;
+  bool windowsForm = folder.find('\\') != std::string::npos ||
+                     (folder.size() >= 2 && folder[1] == ':' &&
+                      ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z')));
+  char last = folder.back();
+  if (last == '\\' || last == '/') return folder + fileName;
+  return folder + (windowsForm ? '\\' : '/') + fileName;
+}
+
+bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& signatureLength,
+              const std::string& privateKeyFolder) {
+  try {
+    Pkey key = LoadKey(privateKeyFolder, true);
+    if (!key) return false;
+    int keyBytes = EVP_PKEY_get_size(key.get());
+    if (keyBytes <= 0 || static_cast<uint32_t>(keyBytes) > signatureLength) return false;
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
+    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
+      return false;
+    std::vector<uint8_t> out(static_cast<size_t>(keyBytes));
+    size_t outLength = out.size();
+    static const uint8_t kNothing = 0;
+    if (EVP_DigestSign(md.get(), out.data(), &outLength, size ? data : &kNothing, size) <= 0)
+      return false;
+    if (outLength != out.size()) return false;
+    // The platform's signing service gives the number least significant byte first.
+    std::reverse_copy(out.begin(), out.end(), signature);
+    signatureLength = static_cast<uint32_t>(outLength);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
+                uint32_t signatureLength, const std::string& publicKeyFolder) {
+  try {
+    Pkey key = LoadKey(publicKeyFolder, false);
+    if (!key || signatureLength == 0 || !signature) return false;
+    std::vector<uint8_t> bigEndian(signature, signature + signatureLength);
+    std::reverse(bigEndian.begin(), bigEndian.end());
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
+    if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
+      return false;
+    static const uint8_t kNothing = 0;
+    return EVP_DigestVerify(md.get(), bigEndian.data(), bigEndian.size(), size ? data : &kNothing,
+                            size) == 1;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool IsPublicKeyUsable(const std::string& publicKeyFolder) {
+  try {
+    return LoadKey(publicKeyFolder, false) != nullptr;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool GenerateKeyBlobs(unsigned bits, std::vector<uint8_t>& privateBlob,
+                      std::vector<uint8_t>& publicBlob) {
+  try {
+    if (bits < 512 || bits > kMaxBits || bits % 8 != 0) return false;
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), static_cast<int>(bits)) <= 0)
+      return false;
+    Bn e(BN_new());
+    if (!e || !BN_set_word(e.get(), 65537) || EVP_PKEY_CTX_set1_rsa_keygen_pubexp(ctx.get(), e.get()) <= 0)
+      return false;
+    EVP_PKEY* raw = nullptr;
+    if (EVP_PKEY_generate(ctx.get(), &raw) <= 0) return false;
+    Pkey key(raw);
+
+    Bn n, d, p, q, dp, dq, qinv;
+    if (!GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_N, n) || !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_D, d) ||
+        !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, p) ||
+        !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, q) ||
+        !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, dp) ||
+        !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, dq) ||
+        !GetNumber(key.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qinv))
+      return false;
+
+    std::vector<uint8_t> pub, priv;
+    AppendHead(pub, false, bits);
+    AppendHead(priv, true, bits);
+    bool ok = AppendNumber(pub, n.get(), ModulusBytes(bits)) && AppendNumber(priv, n.get(), ModulusBytes(bits)) &&
+              AppendNumber(priv, p.get(), HalfBytes(bits)) && AppendNumber(priv, q.get(), HalfBytes(bits)) &&
+              AppendNumber(priv, dp.get(), HalfBytes(bits)) && AppendNumber(priv, dq.get(), HalfBytes(bits)) &&
+              AppendNumber(priv, qinv.get(), HalfBytes(bits)) && AppendNumber(priv, d.get(), ModulusBytes(bits));
+    if (!ok) {
+      std::fill(priv.begin(), priv.end(), 0);
+      return false;
+    }
+    privateBlob = std::move(priv);
+    publicBlob = std::move(pub);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

@@ -1,0 +1,43 @@
+#include "core/system_helpers.h"
+
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/special_folders.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  platform::DWORD attributes = platform::GetFileAttributes(path);
+  return attributes != platform::INVALID_FILE_ATTRIBUTES &&
+         (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// CreateDirectory, where a folder already standing there counts as success.
+bool MakeFolder(const std::string& path) {
+  return platform::CreateDirectory(path) || IsFolder(path);
+}
+
+}  // namespace
+
+bool IsUserAdmin() { return platform::IsAdministratorToken(); }
+
+std::string GetSpecialFolderPath(int csidl) {
+  std::string path;
+  if (!platform::SHGetSpecialFolderPath(csidl, path)) return "";
+  return path;
+}
+
+bool FileExists(const std::string& path) {
+  platform::DWORD attributes = platform::GetFileAttributes(path);
+  return attributes != platform::INVALID_FILE_ATTRIBUTES &&
+         (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool CreateFolderTree(const std::string& path) {
+  if (IsFolder(path)) return true;
+  for (std::string::size_type at = path.find('\\'); at != std::string::npos;
+       at = path.find('\\', at + 1)) {
+    if (!MakeFolder(path.substr(0, at))) return false;
+  }
+  return MakeFolder(path);
+}

@@ -1,0 +1,255 @@
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/printf.h>
+
+#include "platform/machine.h"
+#include "platform/posix/errno_map.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool HasDrive(const std::string& path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
+
+// "\\server\share", "\\?\C:\x", "\\.\DEVICE": forms the image has nothing behind.
+bool IsNetworkOrDeviceForm(const std::string& path) {
+  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+         (path[0] == '\\' || path[1] == '\\');
+}
+
+// Components after the drive, "." dropped and ".." applied (never above the root).
+std::vector<std::string> SplitComponents(const std::string& rest) {
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : rest) {
+    if (IsSeparator(c))
+      flush();
+    else
+      part += c;
+  }
+  flush();
+  return parts;
+}
+
+// The entry of folder that answers to name: the exact one, else the first (in byte order) that
+// matches without regard to letter case. False when there is none.
+bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
+  std::string exact = (folder == "/" ? "" : folder) + "/" + name;
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) {
+    found = name;
+    return true;
+  }
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* entry = ::readdir(dir)) {
+    if (EqualsNoCase(entry->d_name, name) && (!any || found.compare(entry->d_name) > 0)) {
+      found = entry->d_name;
+      any = true;
+    }
+  }
+  ::closedir(dir);
+  return any;
+}
+
+std::string DriveCHostRoot() { return MachineRoot() + "/drive_c"; }
+
+std::string AbsoluteHost(const std::string& hostPath) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(hostPath, ec);
+  if (ec) p = hostPath;
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// rest of path below prefix, or false when path is not at or under prefix.
+bool Below(const std::string& path, const std::string& prefix, std::string& rest) {
+  if (path == prefix) {
+    rest.clear();
+    return true;
+  }
+  if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+      path[prefix.size()] == '/') {
+    rest = path.substr(prefix.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+std::string Backslashes(std::string s) {
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+}  // namespace
+
+bool TranslatePath(const std::string& path, std::string& hostPath) {
+  if (path.empty()) return posix::Fail(ERROR_PATH_NOT_FOUND);
+  if (IsNetworkOrDeviceForm(path)) return posix::Fail(ERROR_BAD_PATHNAME);
+
+  std::string windowsPath = path;
+  // "\dir": the root of the current folder's drive, as on Windows.
+  if (path[0] == '\\') windowsPath = GetCurrentDirectory().substr(0, 2) + path;
+  if (!HasDrive(windowsPath)) {
+    hostPath = path;  // a host path, taken as it is
+    return true;
+  }
+  if (Utf16Length(windowsPath) >= MAX_PATH) return posix::Fail(ERROR_FILENAME_EXCED_RANGE);
+
+  std::string base;
+  char drive = static_cast<char>(windowsPath[0] & ~0x20);
+  if (drive == 'C') {
+    std::string error;
+    if (!EnsureMachine(error)) return posix::Fail(ERROR_PATH_NOT_FOUND);
+    base = DriveCHostRoot();
+  } else if (drive != 'Z') {
+    return posix::Fail(ERROR_PATH_NOT_FOUND);
+  }
+  // "X:name" is taken from the drive's root: processes here keep no folder per drive.
+  bool walking = true;
+  for (const std::string& part : SplitComponents(windowsPath.substr(2))) {
+    std::string name = part;
+    if (walking) walking = FindEntry(base.empty() ? "/" : base, part, name);
+    base += "/" + name;
+  }
+  hostPath = base.empty() ? "/" : base;
+  return true;
+}
+
+std::string HostToWindowsPath(const std::string& hostPath) {
+  std::string abs = AbsoluteHost(hostPath);
+  std::string rest;
+  std::string driveC = DriveCHostRoot();
+  if (Below(abs, driveC, rest)) return "C:\\" + Backslashes(rest);
+  // The image may be reached through a link while the path came resolved (/proc/self/exe).
+  char resolved[PATH_MAX];
+  if (::realpath(driveC.c_str(), resolved) && Below(abs, resolved, rest))
+    return "C:\\" + Backslashes(rest);
+  return "Z:" + Backslashes(abs);
+}
+
+bool GetFullPathName(const std::string& path, std::string& fullPath) {
+  if (path.empty()) return posix::Fail(ERROR_INVALID_NAME);
+  if (IsNetworkOrDeviceForm(path)) return posix::Fail(ERROR_BAD_PATHNAME);
+
+  std::string drive, rest;
+  if (HasDrive(path)) {
+    drive = path.substr(0, 2);
+    rest = path.substr(2);
+  } else if (path[0] == '/') {
+    std::string windows = HostToWindowsPath(path);
+    drive = windows.substr(0, 2);
+    rest = windows.substr(2);
+  } else {
+    std::string current = GetCurrentDirectory();
+    if (!HasDrive(current)) return posix::Fail(ERROR_PATH_NOT_FOUND);
+    drive = current.substr(0, 2);
+    rest = path[0] == '\\' ? path : current.substr(2) + "\\" + path;
+  }
+  std::string full = drive + "\\";
+  std::vector<std::string> parts = SplitComponents(rest);
+  for (size_t i = 0; i < parts.size(); ++i) full += (i ? "\\" : "") + parts[i];
+  if (!parts.empty() && IsSeparator(path.back())) full += "\\";
+  if (Utf16Length(full) >= MAX_PATH) return posix::Fail(ERROR_FILENAME_EXCED_RANGE);
+  fullPath = full;
+  return true;
+}
+
+std::string GetCurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  if (!::getcwd(buffer.data(), buffer.size())) {
+    posix::FailFromErrno();
+    return "";
+  }
+  return HostToWindowsPath(buffer.data());
+}
+
+bool GetModuleHostPath(std::string& hostPath) {
+  std::vector<char> buffer(PATH_MAX);
+  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n < 0) return posix::FailFromErrno();
+  hostPath.assign(buffer.data(), static_cast<size_t>(n));
+  return true;
+}
+
+bool GetModuleFileName(std::string& path) {
+  std::string host;
+  if (!GetModuleHostPath(host)) return false;
+  std::string windows = HostToWindowsPath(host);
+  if (Utf16Length(windows) >= MAX_PATH) return posix::Fail(ERROR_INSUFFICIENT_BUFFER);
+  path = windows;
+  return true;
+}
+
+bool GetTempPath(std::string& path) {
+  std::string error;
+  if (!EnsureMachine(error)) return posix::Fail(ERROR_PATH_NOT_FOUND);
+  path = "C:\\Documents and Settings\\" + UserName() + "\\Local Settings\\Temp\\";
+  return true;
+}
+
+bool GetTempFileName(const std::string& folder, const std::string& prefix, std::string& path) {
+  std::string hostFolder;
+  if (folder.empty()) return posix::Fail(ERROR_DIRECTORY);
+  if (!TranslatePath(folder, hostFolder)) return false;
+  struct stat st;
+  if (::stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return posix::Fail(ERROR_DIRECTORY);
+
+  // The first three characters of the prefix; they become part of a file name.
+  std::u16string wide = Utf8ToUtf16(prefix);
+  std::string head = Utf16ToUtf8(wide.substr(0, 3));
+  for (unsigned char c : head)
+    if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) return posix::Fail(ERROR_INVALID_NAME);
+
+  std::string separator =
+      IsSeparator(folder.back()) ? "" : (HasDrive(folder) || folder[0] == '\\' ? "\\" : "/");
+  if (Utf16Length(folder + separator + head) + 8 >= MAX_PATH)
+    return posix::Fail(ERROR_FILENAME_EXCED_RANGE);
+
+  // Like Windows, start from the clock and count up past names in use.
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  unsigned start = static_cast<unsigned>((ticks ^ (static_cast<long long>(::getpid()) << 7)) & 0xFFFF);
+  for (unsigned i = 0; i < 0xFFFF; ++i) {
+    unsigned unique = (start + i) % 0xFFFF + 1;  // 1..0xFFFF
+    std::string name = head + fmt::sprintf("%04X.tmp", unique);
+    int fd = ::open((hostFolder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      path = folder + separator + name;
+      return true;
+    }
+    if (errno != EEXIST) return posix::FailFromErrno();
+  }
+  return posix::Fail(ERROR_FILE_EXISTS);
+}
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "testing/temp_machine.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::string Translate(const std::string& path) {
+  std::string host;
+  EXPECT_TRUE(TranslatePath(path, host)) << path << ": error " << GetLastError();
+  return host;
+}
+
+DWORD TranslateError(const std::string& path) {
+  std::string host;
+  SetLastError(0);
+  EXPECT_FALSE(TranslatePath(path, host)) << path << " gave " << host;
+  return GetLastError();
+}
+
+}  // namespace
+
+TEST(TranslatePath, MapsDrivesAndMatchesLetterCasePerComponent) {
+  testing_support::TempMachine machine;
+  const std::string c = machine.root() + "/drive_c";
+  fs::create_directories(c + "/Program Files/Vorantis/Q7");
+
+  struct Case {
+    const char* windows;
+    std::string host;
+  } cases[] = {
+      {"C:\\Program Files\\Vorantis\\Q7", c + "/Program Files/Vorantis/Q7"},
+      {"c:\\program files\\VORANTIS\\q7\\New.txt", c + "/Program Files/Vorantis/Q7/New.txt"},
+      {"C:/WINDOWS/System32", c + "/WINDOWS/system32"},
+      {"C:\\windows\\system32\\..\\.\\temp\\", c + "/WINDOWS/Temp"},
+      {"C:\\..\\..\\WINDOWS", c + "/WINDOWS"},  // never above the drive's root
+      {"C:", c},
+      {"C:\\", c},
+      // Missing components keep the spelling given, and so does everything after them.
+      {"C:\\program files\\Missing\\windows", c + "/Program Files/Missing/windows"},
+      {"Z:\\", "/"},
+      {"z:\\tmp", "/tmp"},
+      {"/tmp/host/path", "/tmp/host/path"},
+      {"relative/host", "relative/host"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Translate(k.windows), k.host) << k.windows;
+}
+
+TEST(TranslatePath, PrefersTheExactNameAmongCaseVariants) {
+  testing_support::TempMachine machine;
+  const std::string c = machine.root() + "/drive_c";
+  fs::create_directories(c + "/data/B");
+  fs::create_directories(c + "/data/b");
+  fs::create_directories(c + "/data/D");
+  EXPECT_EQ(Translate("C:\\data\\b"), c + "/data/b");
+  EXPECT_EQ(Translate("C:\\data\\B"), c + "/data/B");
+  EXPECT_EQ(Translate("C:\\data\\d"), c + "/data/D");
+}
+
+TEST(TranslatePath, RefusesWhatTheImageCannotHold) {
+  testing_support::TempMachine machine;
+  EXPECT_EQ(TranslateError("D:\\x"), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(TranslateError(""), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(TranslateError("\\\\server\\share\\x"), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(TranslateError("\\\\?\\C:\\x"), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(TranslateError("\\\\.\\TARVEADM"), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(TranslateError("C:\\" + std::string(257, 'a')), ERROR_FILENAME_EXCED_RANGE);
+  Translate("C:\\" + std::string(256, 'a'));  // 259 characters still fit
+}
+
+TEST(HostToWindowsPath, GivesDriveCInsideTheImageAndZElsewhere) {
+  testing_support::TempMachine machine;
+  EXPECT_EQ(HostToWindowsPath(machine.root() + "/drive_c"), "C:\\");
+  EXPECT_EQ(HostToWindowsPath(machine.root() + "/drive_c/WINDOWS/system32/"),
+            "C:\\WINDOWS\\system32");
+  std::string outside = machine.root() + "/drive_cx";  // a sibling, not inside drive_c
+  std::string expected = "Z:" + outside;
+  for (char& ch : expected)
+    if (ch == '/') ch = '\\';
+  EXPECT_EQ(HostToWindowsPath(outside), expected);
+  EXPECT_EQ(HostToWindowsPath("/"), "Z:\\");
+  EXPECT_EQ(HostToWindowsPath("/usr/bin/../lib"), "Z:\\usr\\lib");
+}
+
+TEST(GetFullPathName, ResolvesAgainstDrivesAndTheCurrentFolder) {
+  testing_support::TempMachine machine;
+  fs::path saved = fs::current_path();
+  fs::current_path(machine.root() + "/drive_c/WINDOWS");
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"C:\\a\\.\\b\\..\\c", "C:\\a\\c"},
+      {"C:/a//b/", "C:\\a\\b\\"},
+      {"C:", "C:\\"},
+      {"system32\\x.dll", "C:\\WINDOWS\\system32\\x.dll"},
+      {"..\\Program Files", "C:\\Program Files"},
+      {"\\boot.ini", "C:\\boot.ini"},
+      {"/usr/lib", "Z:\\usr\\lib"},
+  };
+  for (const Case& k : cases) {
+    std::string full;
+    EXPECT_TRUE(GetFullPathName(k.in, full)) << k.in;
+    EXPECT_EQ(full, k.out) << k.in;
+  }
+  EXPECT_EQ(GetCurrentDirectory(), "C:\\WINDOWS");
+  fs::current_path(saved);
+
+  std::string full;
+  EXPECT_FALSE(GetFullPathName("", full));
+  EXPECT_FALSE(GetFullPathName("\\\\server\\share", full));
+  EXPECT_FALSE(GetFullPathName("C:\\" + std::string(300, 'x'), full));
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+}
+
+TEST(GetModuleFileName, NamesThisProgramInWindowsForm) {
+  testing_support::TempMachine machine;
+  std::string windows, host;
+  ASSERT_TRUE(GetModuleFileName(windows));
+  ASSERT_TRUE(GetModuleHostPath(host));
+  EXPECT_EQ(windows.rfind("Z:\\", 0), 0u) << windows;
+  EXPECT_EQ(Translate(windows), host);
+}
+
+TEST(GetTempFileName, CreatesUniqueEmptyFilesInTheUsersTemp) {
+  testing_support::TempMachine machine;
+  std::string temp;
+  ASSERT_TRUE(GetTempPath(temp));
+  EXPECT_EQ(temp, "C:\\Documents and Settings\\Administrator\\Local Settings\\Temp\\");
+  EXPECT_EQ(fs::status(machine.Host(temp)).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  std::set<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    std::string path;
+    ASSERT_TRUE(GetTempFileName(temp, "GLAVEN", path));
+    std::string name = path.substr(temp.size());
+    ASSERT_EQ(name.size(), 11u) << name;  // PPPXXXX.tmp
+    EXPECT_EQ(name.substr(0, 3), "GLA");
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), 7u) << name;
+    EXPECT_EQ(fs::file_size(machine.Host(path)), 0u);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 50u);
+
+  std::string path;
+  ASSERT_TRUE(GetTempFileName("C:\\WINDOWS", "x", path));  // short prefix, separator added
+  EXPECT_EQ(path.rfind("C:\\WINDOWS\\x", 0), 0u) << path;
+  EXPECT_FALSE(GetTempFileName("C:\\Missing", "GLA", path));
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  EXPECT_FALSE(GetTempFileName(temp, "a/b", path));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}

@@ -1,0 +1,138 @@
+// glaven-pack build and sign as processes, on the example configuration folder.
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_machine.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadTextFile;
+using testing_support::RunCommand;
+using testing_support::TempMachine;
+using testing_support::WriteTextFile;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The example folder as the README assembles it: the shell extension from the fixtures and a
+// key pair made now.
+class BuildCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_ = fs::path(machine_.dir()) / "glaven";
+    out_ = fs::path(machine_.dir()) / "out";
+    fs::copy(fs::path(GLAVEN_SOURCE_DIR) / "examples" / "glaven", config_,
+             fs::copy_options::recursive);
+    fs::create_directories(out_);
+    const fs::path extension = fs::path(GLAVEN_FIXTURE_DIR) / "com_server.dll";
+    if (fs::exists(extension))
+      fs::copy_file(extension, config_ / "files" / "Q7MigrationExt.dll");
+    else
+      WriteTextFile((config_ / "files" / "Q7MigrationExt.dll").string(), "stand-in extension");
+    ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512"), 0);
+  }
+
+  int InConfig(const std::string& command, std::string* output) {
+    return RunCommand("cd " + Quote(config_) + " && " + command, output);
+  }
+
+  TempMachine machine_;
+  fs::path config_;
+  fs::path out_;
+};
+
+TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifies) {
+  std::string output;
+  ASSERT_EQ(InConfig("glaven-pack build . --output " + Quote(out_ / "setup"), &output), 0)
+      << output;
+
+  const std::regex row(R"(\d\d:\d\d:\d\d (INFO|WARNING|ERROR) .*)");
+  int packing = 0;
+  std::vector<std::string> lines = Lines(output);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, row)) << line;
+    EXPECT_EQ(line.find(" ERROR "), std::string::npos) << line;
+    if (line.find(" INFO packing file [") != std::string::npos) ++packing;
+  }
+  EXPECT_EQ(packing, 13);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].substr(9), "INFO adding setup script to package");
+  EXPECT_EQ(lines[lines.size() - 2].substr(9), "INFO adding rollback script to package");
+  EXPECT_EQ(lines.back().substr(9), "INFO packaging finished");
+
+  // The program part is GlavenSetup from beside glaven-pack.
+  const fs::path installer = out_ / "setup.exe";
+  ASSERT_TRUE(fs::exists(installer));
+  const std::string program = ReadTextFile(testing_support::ProgramPath("GlavenSetup"));
+  EXPECT_EQ(ReadTextFile(installer.string()).compare(0, program.size(), program), 0);
+
+  std::string listing;
+  ASSERT_EQ(RunCommand("glaven-pack list " + Quote(installer), &listing), 0) << listing;
+  EXPECT_NE(listing.find("program length: " + std::to_string(program.size())), std::string::npos);
+  EXPECT_NE(listing.find("scripts flag: 1"), std::string::npos);
+  for (const char* target : {"$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\GlavenUI.exe",
+                             "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\glaven_tutorial\\GlavenTutorial.exe",
+                             "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp\\Builder_glaven.txt",
+                             "$(CSIDL_APPDATA)\\VorantisInstaller\\Installer_54C18934-C553-4d7b-A630-D2CE60035D2B"})
+    EXPECT_NE(listing.find(target), std::string::npos) << target;
+
+  std::string verdict;
+  EXPECT_EQ(RunCommand("glaven-pack verify " + Quote(installer) + " --public-key " + Quote(config_),
+                       &verdict),
+            0)
+      << verdict;
+  EXPECT_NE(verdict.find("signature: valid"), std::string::npos);
+}
+
+TEST_F(BuildCommandTest, AFailedBuildEndsWithItsErrorRowAndExitOne) {
+  fs::remove(config_ / "files" / "NETIP.INF");
+  std::string output;
+  EXPECT_EQ(InConfig("glaven-pack build . --output " + Quote(out_ / "setup.exe"), &output), 1);
+  std::vector<std::string> lines = Lines(output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(\d\d:\d\d:\d\d ERROR .*NETIP\.INF.*)")))
+      << lines.back();
+  EXPECT_EQ(output.find("packaging finished"), std::string::npos);
+  EXPECT_TRUE(fs::exists(out_ / "setup.exe"));  // the partly written output stays
+
+  EXPECT_EQ(RunCommand("glaven-pack build . ", &output), 2);  // no --output
+}
+
+TEST_F(BuildCommandTest, SignRewritesTheProgramInPlaceAndRefusesAReadOnlyOne) {
+  const fs::path tool = out_ / "tool.exe";
+  WriteTextFile(tool.string(), "a program to sign");
+  std::string output;
+  ASSERT_EQ(RunCommand("glaven-pack sign " + Quote(tool) + " --key-folder " + Quote(config_),
+                       &output),
+            0)
+      << output;
+  EXPECT_TRUE(std::regex_match(Lines(output).back(),
+                               std::regex(R"(\d\d:\d\d:\d\d INFO Succsessfully builed \[Z:\\.*\\tool\.exe\])")))
+      << output;
+  EXPECT_EQ(RunCommand("glaven-pack verify " + Quote(tool) + " --public-key " + Quote(config_)), 0);
+
+  const fs::path locked = out_ / "locked.exe";
+  WriteTextFile(locked.string(), "read-only program");
+  fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(RunCommand("glaven-pack sign " + Quote(locked) + " --key-folder " + Quote(config_),
+                       &output),
+            1);
+  EXPECT_NE(output.find(" ERROR exesign: cannot delete source file"), std::string::npos) << output;
+  EXPECT_EQ(ReadTextFile(locked.string()), "read-only program");
+  EXPECT_FALSE(fs::exists(out_ / "lockedSigned.exe"));
+}
+
+}  // namespace
