@@ -27,6 +27,7 @@ void ReportProgressOf(CSetupPackage& package, IPackProgress* progress,
 // The cleanup program of the current folder, signed with the configuration folder's key.
 void SignCleanupProgram(const std::string& configFolder, CEventList& list) {
   const std::string folder = platform::GetCurrentDirectory();
+  if (folder.empty()) throw CInstallException("cannot read the current folder");
   const std::string unsignedPath = folder + "\\" + kUnsignedCleanupName;
   const std::string signedPath = folder + "\\" + kSignedCleanupName;
   {

@@ -309,6 +309,7 @@ TEST_F(SignExeJobTest, FailuresBeforeTheDeleteLeaveTheSourceAndNoTemporaryFile) 
   EXPECT_EQ(RunSignExeJob("C:\\src\\gone.exe", "C:\\cfg", list_), JobResult::Failed);
   ASSERT_EQ(list_.GetRows().size(), 2u);
   EXPECT_EQ(list_.GetRows()[1].nKind, EVENT_ERROR);
+  EXPECT_NE(list_.GetRows()[1].strMessage.find("gone.exe"), std::string::npos);
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\goneSigned.exe")), "somebody else's file");
 }
 

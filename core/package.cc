@@ -318,8 +318,10 @@ void CSetupPackage::Finish() {
         platform::ERROR_FILE_TOO_LARGE);
   uint8_t length[4];
   WriteLe32(length, signatureLength);
-  if (!m_output.Write(signature, signatureLength) || !m_output.Write(length, sizeof length) ||
-      !m_output.Flush())
+  // Every write above went straight to the file (nothing is buffered in the process), so the
+  // package is complete once they return. It is not forced to the disk: like any build output it
+  // can be made again, and a disk flush of a large package would cost more than the packing.
+  if (!m_output.Write(signature, signatureLength) || !m_output.Write(length, sizeof length))
     ThrowFileError(m_strOutputPath);
   m_nOutputLength += signatureLength + sizeof length;
   m_bFinished = true;

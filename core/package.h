@@ -63,7 +63,8 @@ class CSetupPackage {
   // The setup and rollback scripts under their reserved target paths; set m_bScriptsAdded.
   bool AddSetupScript(const std::string& sourcePath);
   bool AddRollbackScript(const std::string& sourcePath);
-  // Appends the end record, the trailer head, the signature and its length, and flushes.
+  // Appends the end record, the trailer head, the signature and its length (unbuffered writes:
+  // the file is complete when Finish returns; it is not forced to the disk).
   // Throws "Error while signing the package" when signing fails.
   void Finish();
 

@@ -23,8 +23,8 @@ constexpr const char* kKey = "SOFTWARE\\Concurrent";
 constexpr const char* kWriterVariable = "GLAVEN_REGISTRY_WRITER";
 
 // Started as a writer (GLAVEN_REGISTRY_WRITER=PREFIX:COUNT, COUNT 0 for "until killed"), this
-// program writes the values PREFIX0, PREFIX1, ... into kKey of $GLAVEN_MACHINE and prints the
-// number of each value once it is written. It does so from a test environment, which runs once
+// program writes the values PREFIX0, PREFIX1, ... into kKey of $GLAVEN_MACHINE and prints
+// "written N" once value N is written. It does so from a test environment, which runs once
 // main has started, and ends there.
 class WriterEnvironment : public ::testing::Environment {
  public:
@@ -42,7 +42,7 @@ class WriterEnvironment : public ::testing::Environment {
         std::fprintf(stderr, "write %ld failed\n", i);
         std::exit(4);
       }
-      std::printf("%ld\n", i);
+      std::printf("written %ld\n", i);
       std::fflush(stdout);
     }
     std::exit(0);
@@ -90,7 +90,7 @@ TEST(RegistryProcesses, KilledWriterKeepsEveryReportedValue) {
   TempMachine machine;
   std::string log = machine.dir() + "/written.txt";
   std::string command = ": > '" + log + "'; GLAVEN_REGISTRY_WRITER=k:0 '" + Self() + "' > '" + log + "' & p=$!; " +
-                        "n=0; while [ \"$(wc -l < '" + log + "')\" -lt 500 ] && [ $n -lt 3000 ]; do " +
+                        "n=0; while [ \"$(grep -c written '" + log + "')\" -lt 500 ] && [ $n -lt 3000 ]; do " +
                         "sleep 0.01; n=$((n + 1)); done; " +
                         "kill -9 $p; wait $p; exit 0";
   std::string output;
@@ -103,7 +103,8 @@ TEST(RegistryProcesses, KilledWriterKeepsEveryReportedValue) {
   std::string line;
   long reported = 0;
   while (std::getline(lines, line)) {
-    ASSERT_EQ(line, std::to_string(reported));
+    if (line.rfind("written ", 0) != 0) continue;  // the test framework's own greeting
+    ASSERT_EQ(line, "written " + std::to_string(reported));
     ++reported;
   }
   ASSERT_GE(reported, 500);

@@ -212,7 +212,9 @@ TEST(RegistryValues, QueryAnswersBufferSizesAsWindowsDoes) {
     EXPECT_EQ(type, REG_SZ);
     if (c.result == (LONG)ERROR_SUCCESS && c.withBuffer) {
       EXPECT_EQ(std::memcmp(buffer, "a\0b\0c\0\0\0", 8), 0);
-      if (c.room > 8) EXPECT_EQ(buffer[8], 0xCC);
+      if (c.room > 8) {
+        EXPECT_EQ(buffer[8], 0xCC);
+      }
     }
   }
   uint8_t buffer[8];

@@ -44,8 +44,11 @@ class BuildCommandTest : public ::testing::Test {
     ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512"), 0);
   }
 
-  int InConfig(const std::string& command, std::string* output) {
-    return RunCommand("cd " + Quote(config_) + " && " + command, output);
+  // glaven-pack run from inside the configuration folder, as the example's paths expect.
+  int PackInConfig(const std::string& arguments, std::string* output) {
+    return RunCommand("cd " + Quote(config_) + " && " +
+                          Quote(testing_support::ProgramPath("glaven-pack")) + " " + arguments,
+                      output);
   }
 
   TempMachine machine_;
@@ -55,7 +58,7 @@ class BuildCommandTest : public ::testing::Test {
 
 TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifies) {
   std::string output;
-  ASSERT_EQ(InConfig("glaven-pack build . --output " + Quote(out_ / "setup"), &output), 0)
+  ASSERT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup"), &output), 0)
       << output;
 
   const std::regex row(R"(\d\d:\d\d:\d\d (INFO|WARNING|ERROR) .*)");
@@ -99,7 +102,7 @@ TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifie
 TEST_F(BuildCommandTest, AFailedBuildEndsWithItsErrorRowAndExitOne) {
   fs::remove(config_ / "files" / "NETIP.INF");
   std::string output;
-  EXPECT_EQ(InConfig("glaven-pack build . --output " + Quote(out_ / "setup.exe"), &output), 1);
+  EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 1);
   std::vector<std::string> lines = Lines(output);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(\d\d:\d\d:\d\d ERROR .*NETIP\.INF.*)")))
