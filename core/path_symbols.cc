@@ -57,10 +57,10 @@ const char* kOsTypeNames[] = {
 // The output stands for a path buffer of MAX_PATH units, terminator included.
 class LimitedOutput {
  public:
-  explicit LimitedOutput(std::string& text) : m_text(text) { m_text.clear(); }
+  LimitedOutput(std::string& text, size_t limit) : m_text(text), m_nLimit(limit) { m_text.clear(); }
   bool Append(std::string_view piece) {
     size_t units = platform::Utf16Length(piece);
-    if (m_nUnits + units + 1 > platform::MAX_PATH) return false;
+    if (m_nUnits + units + 1 > m_nLimit) return false;
     m_text.append(piece);
     m_nUnits += units;
     return true;
@@ -68,6 +68,7 @@ class LimitedOutput {
 
  private:
   std::string& m_text;
+  size_t m_nLimit;
   size_t m_nUnits = 0;
 };
 
@@ -82,8 +83,8 @@ int LookUp(const SymbolFolder (&table)[N], std::string_view name, bool ignoreCas
 
 template <size_t N>
 bool Expand(const std::string& source, std::string& output, const SymbolFolder (&table)[N],
-            bool ignoreCase) {
-  LimitedOutput out(output);
+            bool ignoreCase, size_t limit = platform::MAX_PATH) {
+  LimitedOutput out(output, limit);
   std::string_view rest(source);
   for (;;) {
     size_t open = rest.find("$(");
@@ -108,6 +109,10 @@ bool ExpandPackagePath(const std::string& source, std::string& output) {
 
 bool ExpandScriptPath(const std::string& source, std::string& output) {
   return Expand(source, output, kScriptSymbols, true);
+}
+
+bool ExpandScriptValue(const std::string& source, std::string& output) {
+  return Expand(source, output, kScriptSymbols, true, static_cast<size_t>(-1));
 }
 
 int GetOsType() {

@@ -23,6 +23,9 @@ constexpr int OS_CODE_ANY = 3;
 bool ExpandPackagePath(const std::string& source, std::string& output);
 // Setup script values: a smaller table, names compared without regard to letter case.
 bool ExpandScriptPath(const std::string& source, std::string& output);
+// The same for registry string data, which is not a path: no length limit, so a long value is
+// written whole instead of being lost to the path buffer.
+bool ExpandScriptValue(const std::string& source, std::string& output);
 
 // OS type of the running system (0 to 5), or OS_TYPE_UNKNOWN; read afresh on every call.
 int GetOsType();

@@ -103,7 +103,7 @@ std::unique_ptr<RegistryEntry> RegistryEntry::Parse(const ScriptLine& line) {
   } else if (EqualsNoCase(type, "STRING")) {
     entry->m_nValueType = VALUE_STRING;
     // A symbol that does not expand leaves the text expanded up to it.
-    ExpandScriptPath(data, entry->m_strData);
+    ExpandScriptValue(data, entry->m_strData);
   } else if (EqualsNoCase(type, "BINARY")) {
     entry->m_nValueType = VALUE_BINARY;
     entry->m_binaryData = ParseBinaryData(data);

@@ -245,14 +245,17 @@ TEST(RegistryEntryTest, ExecuteFailuresCarryTheRegistryErrorCode) {
   EXPECT_EQ(Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\RO", "Before").result, platform::ERROR_SUCCESS);
 }
 
-TEST(RegistryEntryTest, TooLongStringKeepsWhatFitsAndNeverOverruns) {
+TEST(RegistryEntryTest, LongStringIsWrittenWhole) {
+  // Registry strings are not paths: a value past the path size must not be cut or lost.
   TempMachine machine;
-  auto entry = Parse("SETVALUE | HKLM | SYSTEM\\X | STRING | Long | $(CSIDL_SYSTEM)\\" +
-                     std::string(10000, 'a') + " |");
+  const std::string tail = "\\" + std::string(10000, 'a');
+  auto entry = Parse("SETVALUE | HKLM | SYSTEM\\X | STRING | Long | $(CSIDL_SYSTEM)" + tail + " |");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->GetStringData(), "C:\\WINDOWS\\system32");
+  EXPECT_EQ(entry->GetStringData(), "C:\\WINDOWS\\system32" + tail);
   entry->Execute();
-  EXPECT_EQ(Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "Long").type, platform::REG_SZ);
+  StoredValue stored = Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "Long");
+  EXPECT_EQ(stored.type, platform::REG_SZ);
+  EXPECT_EQ(stored.data, Utf16z("C:\\WINDOWS\\system32" + tail));
 }
 
 }  // namespace

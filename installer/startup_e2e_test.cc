@@ -159,7 +159,7 @@ TEST(SetupStartup, CommandLineSelectsTheMode) {
 
 TEST(SetupStartup, NoProgramFilesFolder) {
   TempMachine machine;
-  SetOrFail("folder CSIDL_PROGRAM_FILES", "");
+  SetOrFail("folder CSIDL_PROGRAM_FILES", "none");
   const Outcome o = RunSetup(MakeInstaller(machine), "-silent");
   EXPECT_EQ(o.code, 3);
   EXPECT_THAT(o.output, HasSubstr("Setup cannot begin: program files folder not found!"));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/registry.h"
 #include "platform/posix/registry_store.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -91,8 +91,7 @@ DWORD Resolve(HKEY key, KeyId& id, DWORD& access) {
 }
 
 // The store and the key behind a handle, with the right that the operation needs.
-DWORD Prepare(HKEY key, DWORD needed, RegistryStore*& store, KeyId& id,
-              DWORD* granted = nullptr) {
+DWORD Prepare(HKEY key, DWORD needed, RegistryStore*& store, KeyId& id, DWORD* granted = nullptr) {
   DWORD e = ERROR_SUCCESS;
   store = CurrentStore(e);
   if (!store) return e;
@@ -181,8 +180,8 @@ DWORD CopyOut(const StoredValue& value, DWORD* type, void* data, DWORD* size) {
 
 }  // namespace
 
-LONG RegCreateKeyEx(HKEY root, const std::string& subKey, DWORD options, DWORD access,
-                    HKEY& result, DWORD* disposition) {
+LONG RegCreateKeyEx(HKEY root, const std::string& subKey, DWORD options, DWORD access, HKEY& result,
+                    DWORD* disposition) {
   std::vector<std::string> parts;
   if (DWORD e = SplitKeyPath(subKey, parts)) return Result(e);
   RegistryStore* store = nullptr;

@@ -25,24 +25,51 @@ struct DefaultValue {
 const std::vector<DefaultValue>& Defaults() {
   static const std::vector<DefaultValue> kDefaults = {
       {HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes", nullptr, REG_NONE, {}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ProductName", REG_SZ,
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+       "ProductName",
+       REG_SZ,
        {"Microsoft Windows XP"}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentVersion",
-       REG_SZ, {"5.1"}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentBuildNumber",
-       REG_SZ, {"2600"}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CSDVersion", REG_SZ,
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+       "CurrentVersion",
+       REG_SZ,
+       {"5.1"}},
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+       "CurrentBuildNumber",
+       REG_SZ,
+       {"2600"}},
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+       "CSDVersion",
+       REG_SZ,
        {"Service Pack 2"}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-       REG_SZ, {"C:\\Program Files"}},
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir", REG_SZ,
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+       "ProgramFilesDir",
+       REG_SZ,
+       {"C:\\Program Files"}},
+      {HKEY_LOCAL_MACHINE,
+       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+       "CommonFilesDir",
+       REG_SZ,
        {"C:\\Program Files\\Common Files"}},
-      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", "BootExecute",
-       REG_MULTI_SZ, {"autocheck autochk *"}},
-      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases", "lsass",
-       REG_MULTI_SZ, {"netlogon", "lsarpc", "samr", "protected_storage"}},
-      {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases", "ntsvcs",
-       REG_MULTI_SZ, {"eventlog", "scerpc", "svcctl"}},
+      {HKEY_LOCAL_MACHINE,
+       "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+       "BootExecute",
+       REG_MULTI_SZ,
+       {"autocheck autochk *"}},
+      {HKEY_LOCAL_MACHINE,
+       "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases",
+       "lsass",
+       REG_MULTI_SZ,
+       {"netlogon", "lsarpc", "samr", "protected_storage"}},
+      {HKEY_LOCAL_MACHINE,
+       "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases",
+       "ntsvcs",
+       REG_MULTI_SZ,
+       {"eventlog", "scerpc", "svcctl"}},
       {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", nullptr, REG_NONE, {}},
   };
   return kDefaults;
@@ -70,8 +97,8 @@ DWORD WriteAll(RegistryStore& store) {
     KeyId id = 0;
     if (DWORD e = EnsureKeyPath(store, v.root, v.key, id)) return e;
     if (!v.name) continue;
-    std::vector<uint8_t> data = v.type == REG_MULTI_SZ ? MakeMultiString(v.strings)
-                                                       : ToUtf16LeBytes(v.strings.at(0), true);
+    std::vector<uint8_t> data =
+        v.type == REG_MULTI_SZ ? MakeMultiString(v.strings) : ToUtf16LeBytes(v.strings.at(0), true);
     if (DWORD e = store.PutValue(id, v.name, v.type, data.data(), data.size())) return e;
   }
   return ERROR_SUCCESS;

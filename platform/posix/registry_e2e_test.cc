@@ -1,13 +1,13 @@
 // Several processes on one registry: concurrent writers, and a writer killed halfway.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "platform/registry.h"
 #include "testing/temp_machine.h"
@@ -35,7 +35,8 @@ class WriterEnvironment : public ::testing::Environment {
     std::string prefix = s.substr(0, s.find(':'));
     long count = std::atol(s.substr(s.find(':') + 1).c_str());
     HKEY key = 0;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, key, nullptr) != 0) std::exit(3);
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, key, nullptr) != 0)
+      std::exit(3);
     for (long i = 0; count == 0 ? i < 10000000 : i < count; ++i) {
       DWORD data = static_cast<DWORD>(i);
       if (RegSetValueEx(key, prefix + std::to_string(i), REG_DWORD, &data, sizeof data) != 0) {
@@ -48,7 +49,8 @@ class WriterEnvironment : public ::testing::Environment {
     std::exit(0);
   }
 };
-[[maybe_unused]] ::testing::Environment* const kWriter = ::testing::AddGlobalTestEnvironment(new WriterEnvironment);
+[[maybe_unused]] ::testing::Environment* const kWriter =
+    ::testing::AddGlobalTestEnvironment(new WriterEnvironment);
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
@@ -89,10 +91,10 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
 TEST(RegistryProcesses, KilledWriterKeepsEveryReportedValue) {
   TempMachine machine;
   std::string log = machine.dir() + "/written.txt";
-  std::string command = ": > '" + log + "'; GLAVEN_REGISTRY_WRITER=k:0 '" + Self() + "' > '" + log + "' & p=$!; " +
-                        "n=0; while [ \"$(grep -c written '" + log + "')\" -lt 500 ] && [ $n -lt 3000 ]; do " +
-                        "sleep 0.01; n=$((n + 1)); done; " +
-                        "kill -9 $p; wait $p; exit 0";
+  std::string command = ": > '" + log + "'; GLAVEN_REGISTRY_WRITER=k:0 '" + Self() + "' > '" + log +
+                        "' & p=$!; " + "n=0; while [ \"$(grep -c written '" + log +
+                        "')\" -lt 500 ] && [ $n -lt 3000 ]; do " +
+                        "sleep 0.01; n=$((n + 1)); done; " + "kill -9 $p; wait $p; exit 0";
   std::string output;
   ASSERT_EQ(RunCommand(command, &output), 0) << output;
 

@@ -24,11 +24,16 @@ HKEY RootFromName(const std::string& name) {
 
 std::string RootName(HKEY root) {
   switch (root) {
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_USERS: return "HKEY_USERS";
-    default: return std::string();
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_USERS:
+      return "HKEY_USERS";
+    default:
+      return std::string();
   }
 }
 

@@ -20,17 +20,25 @@ DWORD FromSqlite(int rc, DWORD failure) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return ERROR_SUCCESS;
-    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_DONE:
+      return ERROR_SUCCESS;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return ERROR_BADDB;
-    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_CANTOPEN:
+      return ERROR_CANTOPEN;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
-    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
-    default: return failure;
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_TOOBIG:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return failure;
   }
 }
 
@@ -92,9 +100,8 @@ std::string FoldRegistryName(const std::string& name) {
 std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& machineRoot, DWORD& error) {
   std::string path = machineRoot + "/registry.db";
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     error = FromSqlite(rc, ERROR_CANTOPEN);
     sqlite3_close(db);
@@ -160,7 +167,8 @@ DWORD RegistryStore::Setup() {
         "CREATE INDEX IF NOT EXISTS values_by_key ON \"values\"(key);",
         ERROR_CANTWRITE);
     for (size_t i = 0; e == ERROR_SUCCESS && i < std::size(kRootNames); ++i) {
-      Use ins(Prepare("INSERT OR IGNORE INTO keys(id, parent, name, name_folded) VALUES(?1, 0, ?2, ?3)"));
+      Use ins(Prepare(
+          "INSERT OR IGNORE INTO keys(id, parent, name, name_folded) VALUES(?1, 0, ?2, ?3)"));
       if (!ins.ok()) {
         e = FromSqlite(sqlite3_errcode(db_), ERROR_CANTWRITE);
         break;
@@ -228,8 +236,8 @@ void RegistryStore::Rollback() {
   --depth_;
 }
 
-#define REG_PREPARE(var, sql, failure)                                    \
-  Use var(Prepare(sql));                                                  \
+#define REG_PREPARE(var, sql, failure) \
+  Use var(Prepare(sql));               \
   if (!var.ok()) return FromSqlite(sqlite3_errcode(db_), failure)
 
 DWORD RegistryStore::CheckKeyExists(KeyId id) {
@@ -320,9 +328,9 @@ DWORD RegistryStore::SubkeyAt(KeyId id, DWORD index, std::string& name) {
 }
 
 DWORD RegistryStore::ValueAt(KeyId id, DWORD index, StoredValue& value) {
-  REG_PREPARE(q,
-              "SELECT name, type, data FROM \"values\" WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2",
-              ERROR_CANTREAD);
+  REG_PREPARE(
+      q, "SELECT name, type, data FROM \"values\" WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2",
+      ERROR_CANTREAD);
   int rc = q.Int(1, id).Int(2, index).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
@@ -347,12 +355,17 @@ DWORD RegistryStore::GetValue(KeyId id, const std::string& name, StoredValue& va
 DWORD RegistryStore::PutValue(KeyId id, const std::string& name, DWORD type, const uint8_t* data,
                               size_t size) {
   // An existing value keeps its row, and so its place in the creation order.
-  REG_PREPARE(q,
-              "INSERT INTO \"values\"(key, name, name_folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-              " ON CONFLICT(key, name_folded) DO UPDATE SET type = excluded.type, data = excluded.data",
-              ERROR_CANTWRITE);
-  int rc = q.Int(1, id).Text(2, name).Text(3, FoldRegistryName(name)).Int(4, type)
-               .Blob(5, data, size).Step();
+  REG_PREPARE(
+      q,
+      "INSERT INTO \"values\"(key, name, name_folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+      " ON CONFLICT(key, name_folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+      ERROR_CANTWRITE);
+  int rc = q.Int(1, id)
+               .Text(2, name)
+               .Text(3, FoldRegistryName(name))
+               .Int(4, type)
+               .Blob(5, data, size)
+               .Step();
   return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTWRITE);
 }
 
@@ -365,18 +378,20 @@ DWORD RegistryStore::DeleteValue(KeyId id, const std::string& name) {
 
 DWORD RegistryStore::DeleteTree(KeyId id, bool includeSelf) {
   {
-    REG_PREPARE(q,
-                "DELETE FROM \"values\" WHERE key IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
-                " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)",
-                ERROR_CANTWRITE);
+    REG_PREPARE(
+        q,
+        "DELETE FROM \"values\" WHERE key IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
+        " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)",
+        ERROR_CANTWRITE);
     int rc = q.Int(1, id).Step();
     if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTWRITE);
   }
-  REG_PREPARE(q,
-              "DELETE FROM keys WHERE id IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
-              " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)"
-              " AND (?2 OR id != ?1)",
-              ERROR_CANTWRITE);
+  REG_PREPARE(
+      q,
+      "DELETE FROM keys WHERE id IN (WITH RECURSIVE sub(id) AS (SELECT ?1"
+      " UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) SELECT id FROM sub)"
+      " AND (?2 OR id != ?1)",
+      ERROR_CANTWRITE);
   int rc = q.Int(1, id).Int(2, includeSelf ? 1 : 0).Step();
   return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTWRITE);
 }

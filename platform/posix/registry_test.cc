@@ -1,10 +1,10 @@
 #include "platform/registry.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/text.h"
 #include "testing/temp_machine.h"
@@ -16,7 +16,8 @@ using testing_support::TempMachine;
 
 constexpr const char* kTestKey = "SOFTWARE\\Glaven Test";
 
-HKEY Create(const std::string& path, DWORD access = KEY_ALL_ACCESS, HKEY root = HKEY_LOCAL_MACHINE) {
+HKEY Create(const std::string& path, DWORD access = KEY_ALL_ACCESS,
+            HKEY root = HKEY_LOCAL_MACHINE) {
   HKEY key = 0;
   EXPECT_EQ(RegCreateKeyEx(root, path, REG_OPTION_NON_VOLATILE, access, key, nullptr),
             (LONG)ERROR_SUCCESS)
@@ -114,7 +115,8 @@ TEST(RegistryKeys, MalformedPathsAreRefused) {
         << c.path.substr(0, 20);
   }
   HKEY key = 0;
-  EXPECT_EQ(RegCreateKeyEx(0x1234, "X", 0, KEY_ALL_ACCESS, key, nullptr), (LONG)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCreateKeyEx(0x1234, "X", 0, KEY_ALL_ACCESS, key, nullptr),
+            (LONG)ERROR_INVALID_HANDLE);
 }
 
 TEST(RegistryKeys, HandlesAllowOnlyTheRightsAskedFor) {
@@ -127,10 +129,12 @@ TEST(RegistryKeys, HandlesAllowOnlyTheRightsAskedFor) {
     DWORD access;
     LONG set, query, enumKey, createNew, openExisting;
   } cases[] = {
-      {KEY_READ, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+      {KEY_READ, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_ACCESS_DENIED,
+       ERROR_SUCCESS},
       {KEY_SET_VALUE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
        ERROR_SUCCESS},
-      {KEY_WRITE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS},
+      {KEY_WRITE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_SUCCESS,
+       ERROR_SUCCESS},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -143,7 +147,8 @@ TEST(RegistryKeys, HandlesAllowOnlyTheRightsAskedFor) {
     std::string name;
     EXPECT_EQ(RegEnumKey(key, 0, name), c.enumKey);
     HKEY sub = 0;
-    EXPECT_EQ(RegCreateKeyEx(key, "New" + std::to_string(n++), 0, KEY_READ, sub, nullptr), c.createNew);
+    EXPECT_EQ(RegCreateKeyEx(key, "New" + std::to_string(n++), 0, KEY_READ, sub, nullptr),
+              c.createNew);
     EXPECT_EQ(RegCreateKeyEx(key, "Existing", 0, KEY_READ, sub, nullptr), c.openExisting);
     RegCloseKey(key);
   }
@@ -197,10 +202,8 @@ TEST(RegistryValues, QueryAnswersBufferSizesAsWindowsDoes) {
     DWORD sizeAfter;
   } cases[] = {
       {false, 0, ERROR_SUCCESS, 8},  // size only
-      {true, 7, ERROR_MORE_DATA, 8},
-      {true, 0, ERROR_MORE_DATA, 8},
-      {true, 8, ERROR_SUCCESS, 8},
-      {true, 64, ERROR_SUCCESS, 8},
+      {true, 7, ERROR_MORE_DATA, 8}, {true, 0, ERROR_MORE_DATA, 8},
+      {true, 8, ERROR_SUCCESS, 8},   {true, 64, ERROR_SUCCESS, 8},
   };
   for (const Case& c : cases) {
     uint8_t buffer[64];
@@ -224,7 +227,8 @@ TEST(RegistryValues, QueryAnswersBufferSizesAsWindowsDoes) {
 TEST(RegistryValues, EnumerationFollowsCreationOrder) {
   TempMachine machine;
   HKEY key = Create(kTestKey);
-  for (const char* name : {"zeta", "Alpha", "mid", "beta"}) ASSERT_EQ(SetDword(key, name, 1), (LONG)ERROR_SUCCESS);
+  for (const char* name : {"zeta", "Alpha", "mid", "beta"})
+    ASSERT_EQ(SetDword(key, name, 1), (LONG)ERROR_SUCCESS);
   // Rewriting a value (another type, another spelling) keeps its place.
   ASSERT_EQ(SetSz(key, "ALPHA", "now text"), (LONG)ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"zeta", "Alpha", "mid", "beta"}));
@@ -252,7 +256,8 @@ TEST(RegistryValues, EnumerationFollowsCreationOrder) {
   EXPECT_EQ(RegEnumValue(key, 0, name, chars, &type, small, &size), (LONG)ERROR_MORE_DATA);
   EXPECT_EQ(size, 4u);
   chars = 260;
-  EXPECT_EQ(RegEnumValue(key, 4, name, chars, nullptr, nullptr, nullptr), (LONG)ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumValue(key, 4, name, chars, nullptr, nullptr, nullptr),
+            (LONG)ERROR_NO_MORE_ITEMS);
 }
 
 TEST(RegistryValues, ValuesAddedWhileEnumeratingLieBeyondTheCount) {
@@ -301,7 +306,8 @@ TEST(RegistryReadOnly, RefusesEveryWriteAtAndBelowTheKey) {
 
   ASSERT_EQ(RegSetReadOnly(HKEY_LOCAL_MACHINE, path, false), (LONG)ERROR_SUCCESS);
   EXPECT_EQ(SetDword(before, "v", 3), (LONG)ERROR_SUCCESS);
-  EXPECT_EQ(RegSetReadOnly(HKEY_LOCAL_MACHINE, path + "\\Missing", true), (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegSetReadOnly(HKEY_LOCAL_MACHINE, path + "\\Missing", true),
+            (LONG)ERROR_FILE_NOT_FOUND);
 }
 
 TEST(RegistryKeys, DeleteTreeRemovesEverythingBelow) {
@@ -403,7 +409,8 @@ TEST(RegistryNames, MultiStringsAndRoots) {
   }
   // Without its final NUL, and stopping at the empty string that ends the list.
   const uint8_t unterminated[] = {'a', 0, 0, 0, 'b', 0};
-  EXPECT_EQ(SplitMultiString(unterminated, sizeof unterminated), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitMultiString(unterminated, sizeof unterminated),
+            (std::vector<std::string>{"a", "b"}));
   const uint8_t stops[] = {'a', 0, 0, 0, 0, 0, 'b', 0, 0, 0};
   EXPECT_EQ(SplitMultiString(stops, sizeof stops), (std::vector<std::string>{"a"}));
 

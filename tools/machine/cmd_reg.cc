@@ -1,11 +1,11 @@
 // glaven-machine reg: the image's registry in the syntax of Windows' reg.exe.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -204,7 +204,8 @@ int Add(const Args& args) {
   RegArgs a;
   std::string problem;
   RegKeyName key;
-  if (!ParseArgs(args, {"v", "t", "s", "d"}, {"ve", "f"}, a, problem) || !OneKey(a, 1, key, problem))
+  if (!ParseArgs(args, {"v", "t", "s", "d"}, {"ve", "f"}, a, problem) ||
+      !OneKey(a, 1, key, problem))
     return Syntax(problem);
   if (a.Has("v") && a.Has("ve")) return Syntax("/v and /ve exclude each other.");
   DWORD type = REG_SZ;
@@ -248,18 +249,22 @@ int Delete(const Args& args) {
   RegKeyName key;
   if (!ParseArgs(args, {"v"}, {"ve", "va", "f"}, a, problem) || !OneKey(a, 1, key, problem))
     return Syntax(problem);
-  if (a.Has("v") + a.Has("ve") + a.Has("va") > 1) return Syntax("/v, /ve and /va exclude each other.");
+  if (a.Has("v") + a.Has("ve") + a.Has("va") > 1)
+    return Syntax("/v, /ve and /va exclude each other.");
   bool values = a.Has("v") || a.Has("ve") || a.Has("va");
-  if (!values && key.subKey.empty()) return Error(fmt::format("Invalid key name: the root key {} cannot be deleted.", key.display));
+  if (!values && key.subKey.empty())
+    return Error(fmt::format("Invalid key name: the root key {} cannot be deleted.", key.display));
   if (!a.Has("f"))
-    return Error(fmt::format("Nothing was deleted: reg delete {} needs /f, since no one can confirm it here.",
-                             key.display));
+    return Error(fmt::format(
+        "Nothing was deleted: reg delete {} needs /f, since no one can confirm it here.",
+        key.display));
   LONG rc = ERROR_SUCCESS;
   if (!values) {
     rc = RegDeleteTree(key.root, key.subKey);
   } else {
     HKEY h = 0;
-    if ((rc = RegOpenKeyEx(key.root, key.subKey, KEY_QUERY_VALUE | KEY_SET_VALUE, h))) return Failed(rc);
+    if ((rc = RegOpenKeyEx(key.root, key.subKey, KEY_QUERY_VALUE | KEY_SET_VALUE, h)))
+      return Failed(rc);
     if (a.Has("va")) {
       std::vector<Value> all;
       rc = ReadValues(h, all);
@@ -286,7 +291,8 @@ int Export(const Args& args) {
   RegArgs a;
   std::string problem;
   RegKeyName key;
-  if (!ParseArgs(args, {}, {"y"}, a, problem) || !OneKey(a, 2, key, problem)) return Syntax(problem);
+  if (!ParseArgs(args, {}, {"y"}, a, problem) || !OneKey(a, 2, key, problem))
+    return Syntax(problem);
   const std::string& file = a.positional[1];
   if (!a.Has("y") && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES)
     return Error(fmt::format("{} already exists; add /y to overwrite it.", file));

@@ -1,9 +1,9 @@
 // glaven-machine reg as a process against a temporary image.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -75,7 +75,8 @@ TEST(RegCommand, AddQueryAndDeleteSpeakAsRegExe) {
       {"/v Empty /t REG_NONE"},
       {"/ve /d top"},
   };
-  for (const Add& a : adds) ASSERT_EQ(Reg(std::string("add ") + key + " " + a.arguments), 0) << a.arguments;
+  for (const Add& a : adds)
+    ASSERT_EQ(Reg(std::string("add ") + key + " " + a.arguments), 0) << a.arguments;
   ASSERT_EQ(Reg("add \"HKLM\\Software\\Vorantis\\Q7\\Sub\""), 0);
 
   std::string out;
@@ -90,9 +91,11 @@ TEST(RegCommand, AddQueryAndDeleteSpeakAsRegExe) {
             "    (Default)    REG_SZ    top\n"
             "\nHKEY_LOCAL_MACHINE\\software\\vorantis\\Q7\\Sub\n");
   ASSERT_EQ(Reg(std::string("query ") + key + " /v start", &out), 0);
-  EXPECT_EQ(out, "\nHKEY_LOCAL_MACHINE\\Software\\Vorantis\\Q7\n    start    REG_DWORD    0x110\n\n");
+  EXPECT_EQ(out,
+            "\nHKEY_LOCAL_MACHINE\\Software\\Vorantis\\Q7\n    start    REG_DWORD    0x110\n\n");
   ASSERT_EQ(Reg("query \"HKLM\\Software\\Vorantis\" /v Blob /s", &out), 0);
-  EXPECT_EQ(out, "\nHKEY_LOCAL_MACHINE\\Software\\Vorantis\\Q7\n    Blob    REG_BINARY    60EA00\n\n");
+  EXPECT_EQ(out,
+            "\nHKEY_LOCAL_MACHINE\\Software\\Vorantis\\Q7\n    Blob    REG_BINARY    60EA00\n\n");
 
   // Nobody can answer reg.exe's questions here: without /f nothing is overwritten or deleted.
   EXPECT_EQ(Reg(std::string("add ") + key + " /v Start /t REG_DWORD /d 1", &out), 1);
@@ -172,23 +175,25 @@ TEST(RegCommand, ExportWritesWindowsFormat) {
 
   std::string file = machine.dir() + "/out.reg";
   ASSERT_EQ(Reg("export \"HKLM\\SOFTWARE\\Export\" '" + file + "'"), 0);
-  EXPECT_EQ(ReadTextFile(file),
-            Utf16File("Windows Registry Editor Version 5.00\r\n"
-                      "\r\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Export]\r\n"
-                      "\"Path\"=\"C:\\\\a \\\"b\\\"\"\r\n"
-                      "@=\"top\"\r\n"
-                      "\"Start\"=dword:0000000a\r\n"
-                      "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
-                      "  16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,\\\r\n"
-                      "  2f,30,31\r\n"
-                      "\"Aliases\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
-                      "\"Odd\"=hex(1f):ff\r\n"
-                      // A line break in a string would split the line: written as bytes instead.
-                      "\"Line\\\"break\"=hex(1):78,00,0d,00,0a,00,79,00,00,00\r\n"
-                      "\r\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Export\\Sub]\r\n"
-                      "\r\n"));
+  EXPECT_EQ(
+      ReadTextFile(file),
+      Utf16File(
+          "Windows Registry Editor Version 5.00\r\n"
+          "\r\n"
+          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Export]\r\n"
+          "\"Path\"=\"C:\\\\a \\\"b\\\"\"\r\n"
+          "@=\"top\"\r\n"
+          "\"Start\"=dword:0000000a\r\n"
+          "\"Blob\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
+          "  16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c,2d,2e,\\\r\n"
+          "  2f,30,31\r\n"
+          "\"Aliases\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+          "\"Odd\"=hex(1f):ff\r\n"
+          // A line break in a string would split the line: written as bytes instead.
+          "\"Line\\\"break\"=hex(1):78,00,0d,00,0a,00,79,00,00,00\r\n"
+          "\r\n"
+          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Export\\Sub]\r\n"
+          "\r\n"));
   std::string out;
   EXPECT_EQ(Reg("export \"HKLM\\SOFTWARE\\Export\" '" + file + "'", &out), 1) << "exists, no /y";
   EXPECT_EQ(Reg("export \"HKLM\\SOFTWARE\\Export\" '" + file + "' /y"), 0);
@@ -201,8 +206,8 @@ TEST(RegCommand, ExportThenImportIntoAFreshImageGivesTheSameBytes) {
   {
     TempMachine first;
     HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Trip\\Deeper\\Still", 0, KEY_ALL_ACCESS, key,
-                             nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Trip\\Deeper\\Still", 0, KEY_ALL_ACCESS,
+                             key, nullptr),
               (LONG)ERROR_SUCCESS);
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Trip", 0, KEY_ALL_ACCESS, key, nullptr),
               (LONG)ERROR_SUCCESS);
@@ -213,7 +218,8 @@ TEST(RegCommand, ExportThenImportIntoAFreshImageGivesTheSameBytes) {
       DWORD type;
       std::vector<uint8_t> data;
     } cases[] = {
-        {"Text \xC3\xA9 \\ \"", REG_SZ, ToUtf16LeBytes("C:\\Program Files\\\xE2\x82\xAC \"x\"", true)},
+        {"Text \xC3\xA9 \\ \"", REG_SZ,
+         ToUtf16LeBytes("C:\\Program Files\\\xE2\x82\xAC \"x\"", true)},
         {"Number", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
         {"Blob", REG_BINARY, blob},
         {"Aliases", REG_MULTI_SZ, MakeMultiString({"lsarpc", "samr", "\xC3\xA9t\xC3\xA9"})},
@@ -224,8 +230,9 @@ TEST(RegCommand, ExportThenImportIntoAFreshImageGivesTheSameBytes) {
         {"Big type", 0x12345678, {1}},
     };
     for (const Case& c : cases)
-      ASSERT_EQ(RegSetValueEx(key, c.name, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
-                (LONG)ERROR_SUCCESS)
+      ASSERT_EQ(
+          RegSetValueEx(key, c.name, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
+          (LONG)ERROR_SUCCESS)
           << c.name;
     Collect(HKEY_LOCAL_MACHINE, "SOFTWARE\\Trip", original);
     ASSERT_EQ(original.size(), std::size(cases));
@@ -280,7 +287,8 @@ TEST(RegCommand, MalformedFileIsRefusedWithItsLineAndChangesNothing) {
       WriteTextFile(file, utf16 ? Utf16File(c.text) : c.text);
       std::string out;
       EXPECT_EQ(Reg("import '" + file + "'", &out), 1);
-      EXPECT_NE(out.find("ERROR: " + file + ": line " + std::to_string(c.line) + ": "), std::string::npos)
+      EXPECT_NE(out.find("ERROR: " + file + ": line " + std::to_string(c.line) + ": "),
+                std::string::npos)
           << out;
       EXPECT_FALSE(KeyExists("SOFTWARE\\Imported"));
     }
@@ -289,10 +297,13 @@ TEST(RegCommand, MalformedFileIsRefusedWithItsLineAndChangesNothing) {
   // A well-formed file that meets a read-only key halfway lands not at all either.
   ASSERT_EQ(Reg("add \"HKLM\\SOFTWARE\\Locked\""), 0);
   ASSERT_EQ(Reg("readonly \"HKLM\\SOFTWARE\\Locked\" on"), 0);
-  WriteTextFile(file, Utf16File(good + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked]\r\n\"x\"=dword:00000001\r\n"));
+  WriteTextFile(
+      file,
+      Utf16File(good + "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked]\r\n\"x\"=dword:00000001\r\n"));
   std::string out;
   EXPECT_EQ(Reg("import '" + file + "'", &out), 1);
-  EXPECT_NE(out.find("line 6: HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked: Access is denied."), std::string::npos)
+  EXPECT_NE(out.find("line 6: HKEY_LOCAL_MACHINE\\SOFTWARE\\Locked: Access is denied."),
+            std::string::npos)
       << out;
   EXPECT_FALSE(KeyExists("SOFTWARE\\Imported"));
 }

@@ -92,15 +92,17 @@ class RegFileParser {
     } else if (header == kHeader4) {
       ansi_ = true;
     } else {
-      return Fail(1, fmt::format("the file does not start with \"{}\" (nor \"{}\")", kHeader5, kHeader4),
-                  error);
+      return Fail(
+          1, fmt::format("the file does not start with \"{}\" (nor \"{}\")", kHeader5, kHeader4),
+          error);
     }
     for (index_ = 1; index_ < lines_.size(); ++index_) {
       std::string line = Trim(lines_[index_]);
       if (line.empty() || line[0] == ';') continue;
       bool ok = line[0] == '[' ? KeyLine(line, error)
-                : line[0] == '"' || line[0] == '@' ? ValueLine(line, error)
-                : Fail(LineNumber(), "neither a [key], a value nor a ; comment", error);
+                : line[0] == '"' || line[0] == '@'
+                    ? ValueLine(line, error)
+                    : Fail(LineNumber(), "neither a [key], a value nor a ; comment", error);
       if (!ok) return false;
     }
     return true;
@@ -115,7 +117,8 @@ class RegFileParser {
   }
 
   bool KeyLine(const std::string& line, std::string& error) {
-    if (line.back() != ']') return Fail(LineNumber(), "a key name without its closing \"]\"", error);
+    if (line.back() != ']')
+      return Fail(LineNumber(), "a key name without its closing \"]\"", error);
     std::string name = line.substr(1, line.size() - 2);
     bool deletion = !name.empty() && name[0] == '-';
     if (deletion) name.erase(0, 1);
@@ -124,7 +127,8 @@ class RegFileParser {
     if (name.empty() || name.back() == '\\' || !ParseRegKeyName(name, key, why))
       return Fail(LineNumber(), fmt::format("\"{}\" is not a key name", name), error);
     if (deletion && key.subKey.empty())
-      return Fail(LineNumber(), fmt::format("the root key {} cannot be deleted", key.display), error);
+      return Fail(LineNumber(), fmt::format("the root key {} cannot be deleted", key.display),
+                  error);
     RegFileOp op;
     op.kind = deletion ? RegFileOp::kDeleteKey : RegFileOp::kCreateKey;
     op.line = LineNumber();
@@ -146,7 +150,8 @@ class RegFileParser {
       }
       if (c == '\\') {
         if (pos + 1 >= line.size() || (line[pos + 1] != '\\' && line[pos + 1] != '"'))
-          return Fail(LineNumber(), "a backslash in a quoted text stands only before \\ or \"", error);
+          return Fail(LineNumber(), "a backslash in a quoted text stands only before \\ or \"",
+                      error);
         c = line[++pos];
       }
       text += c;
@@ -166,7 +171,8 @@ class RegFileParser {
       return false;
     }
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-    if (pos >= line.size() || line[pos] != '=') return Fail(LineNumber(), "a value name without \"=\"", error);
+    if (pos >= line.size() || line[pos] != '=')
+      return Fail(LineNumber(), "a value name without \"=\"", error);
     std::string data = Trim(line.substr(pos + 1));
     if (data == "-") {
       op.kind = RegFileOp::kDeleteValue;
@@ -181,7 +187,8 @@ class RegFileParser {
     } else if (StartsWithNoCase(data, 0, "dword:")) {
       uint32_t v = 0;
       if (!ParseHexNumber(data.substr(6), 8, v))
-        return Fail(LineNumber(), fmt::format("\"{}\" is not dword: and 1 to 8 hex digits", data), error);
+        return Fail(LineNumber(), fmt::format("\"{}\" is not dword: and 1 to 8 hex digits", data),
+                    error);
       op.kind = RegFileOp::kSetValue;
       op.type = REG_DWORD;
       for (int i = 0; i < 4; ++i) op.data.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -200,9 +207,8 @@ class RegFileParser {
     std::string kind = data.substr(0, colon);
     uint32_t type = REG_BINARY;
     if (colon == std::string::npos ||
-        !(EqualsNoCase(kind, "hex") ||
-          (kind.size() > 5 && kind[3] == '(' && kind.back() == ')' &&
-           ParseHexNumber(kind.substr(4, kind.size() - 5), 8, type))))
+        !(EqualsNoCase(kind, "hex") || (kind.size() > 5 && kind[3] == '(' && kind.back() == ')' &&
+                                        ParseHexNumber(kind.substr(4, kind.size() - 5), 8, type))))
       return Fail(LineNumber(), fmt::format("\"{}\" is not hex: nor hex(N):", kind), error);
     std::string rest = data.substr(colon + 1);
     std::vector<uint8_t> bytes;
@@ -217,14 +223,17 @@ class RegFileParser {
         std::string token = Trim(rest.substr(start, last ? std::string::npos : comma - start));
         uint32_t b = 0;
         if (!token.empty() && !ParseHexNumber(token, 2, b))
-          return Fail(LineNumber(), fmt::format("\"{}\" is not a byte of two hex digits", token), error);
-        if (token.empty() && !last) return Fail(LineNumber(), "an empty byte between two commas", error);
+          return Fail(LineNumber(), fmt::format("\"{}\" is not a byte of two hex digits", token),
+                      error);
+        if (token.empty() && !last)
+          return Fail(LineNumber(), "an empty byte between two commas", error);
         if (!token.empty()) bytes.push_back(static_cast<uint8_t>(b));
         if (last) break;
         start = comma + 1;
       }
       if (!continued) break;
-      if (index_ + 1 >= lines_.size()) return Fail(LineNumber(), "the file ends inside a value", error);
+      if (index_ + 1 >= lines_.size())
+        return Fail(LineNumber(), "the file ends inside a value", error);
       rest = lines_[++index_];
     }
     // REGEDIT4 keeps string types as 8-bit text; Windows' own bytes are UTF-16LE.

@@ -10,8 +10,8 @@ bool ParseRegKeyName(const std::string& text, RegKeyName& key, std::string& erro
   std::string rootName = text.substr(0, text.find('\\'));
   key.root = platform::RootFromName(rootName);
   if (!key.root) {
-    error = fmt::format("Invalid key name: {} (it starts with HKLM, HKCU, HKCR, HKU or their long names)",
-                        text);
+    error = fmt::format(
+        "Invalid key name: {} (it starts with HKLM, HKCU, HKCR, HKU or their long names)", text);
     return false;
   }
   key.subKey = rootName.size() < text.size() ? text.substr(rootName.size() + 1) : std::string();

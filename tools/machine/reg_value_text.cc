@@ -109,7 +109,8 @@ std::string FormatRegData(DWORD type, const std::vector<uint8_t>& data) {
         return fmt::sprintf("0x%llx", static_cast<unsigned long long>(v));
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return HexDigits(data);
 }
@@ -144,8 +145,9 @@ bool ParseRegData(DWORD type, const std::string& text, const std::string& separa
       bool dword = type == platform::REG_DWORD;
       uint64_t v = 0;
       if (!text.empty() && !ParseNumber(text, dword ? 0xFFFFFFFFull : ~0ull, v)) {
-        error = fmt::format("Invalid data for {}: \"{}\" (a decimal number or 0x followed by hex digits)",
-                            dword ? "REG_DWORD" : "REG_QWORD", text);
+        error = fmt::format(
+            "Invalid data for {}: \"{}\" (a decimal number or 0x followed by hex digits)",
+            dword ? "REG_DWORD" : "REG_QWORD", text);
         return false;
       }
       for (int i = 0; i < (dword ? 4 : 8); ++i) data.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -153,13 +155,15 @@ bool ParseRegData(DWORD type, const std::string& text, const std::string& separa
     }
     default:
       if (text.size() % 2 != 0) {
-        error = fmt::format("Invalid data for {}: \"{}\" (hex digits in pairs)", RegTypeName(type), text);
+        error = fmt::format("Invalid data for {}: \"{}\" (hex digits in pairs)", RegTypeName(type),
+                            text);
         return false;
       }
       for (size_t i = 0; i < text.size(); i += 2) {
         int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
         if (hi < 0 || lo < 0) {
-          error = fmt::format("Invalid data for {}: \"{}\" (hex digits in pairs)", RegTypeName(type), text);
+          error = fmt::format("Invalid data for {}: \"{}\" (hex digits in pairs)",
+                              RegTypeName(type), text);
           return false;
         }
         data.push_back(static_cast<uint8_t>(hi << 4 | lo));
