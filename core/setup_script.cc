@@ -60,8 +60,10 @@ void CSetupScript::Load(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
     platform::DWORD error = platform::GetLastError();
+    // The path follows the system's text so that the user sees which file is meant.
     throw CScriptParserException("can't open script file:" +
-                                 platform::FormatSystemMessage(static_cast<platform::HRESULT>(error)));
+                                 platform::FormatSystemMessage(static_cast<platform::HRESULT>(error)) +
+                                 " (" + path + ")");
   }
   // The script is 8-bit text: characters 128 to 255 stand for U+0080 to U+00FF.
   std::string text = platform::Latin1ToUtf8(

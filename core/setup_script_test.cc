@@ -232,7 +232,8 @@ TEST_F(SetupScriptTest, MissingFileSaysWhy) {
     script.Load(machine_.dir() + "/missing.txt");
     FAIL() << "no exception";
   } catch (const CScriptParserException& e) {
-    EXPECT_EQ(e.GetText(), "can't open script file:The system cannot find the file specified.");
+    EXPECT_EQ(e.GetText(), "can't open script file:The system cannot find the file specified. (" +
+                               machine_.dir() + "/missing.txt)");
   }
 }
 
