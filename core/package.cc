@@ -1,5 +1,6 @@
 #include "core/package.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -43,6 +44,9 @@ void ReportProgress(uint64_t done, void* context) {
   (*c->progress)(done, c->total);
 }
 
+// Files up to this size are read and written with their header in one write.
+constexpr uint64_t kSmallSource = 64 * 1024;
+
 bool IsMeantFor(uint32_t osCode, int osType) {
   return osCode == static_cast<uint32_t>(OS_CODE_ANY) ||
          (osType >= 0 && osCode == static_cast<uint32_t>(osType));
@@ -65,7 +69,10 @@ CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& p
   if (!m_source.Seek(0)) ThrowFileError(m_strSourcePath);
 }
 
-CSetupPackage::~CSetupPackage() = default;
+CSetupPackage::~CSetupPackage() {
+  // Records added without Finish stay in the output, as if every write had gone straight out.
+  if (m_output.IsOpen() && !m_pending.empty()) m_output.Write(m_pending.data(), m_pending.size());
+}
 
 void CSetupPackage::ReadTrailer() {
   const uint64_t size = m_nSourceSize;
@@ -123,20 +130,24 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
         "the program length {} points past offset {}, where the end record must begin",
         m_nProgramLength, endOffset));
 
+  // Only headers and names are read, one read per record in the usual case; data is skipped.
+  constexpr size_t kHeader = kRecordHeaderSize + kTerminatorSize;
+  constexpr size_t kUsualName = 512;
+  std::vector<uint8_t> buffer(kHeader + kUsualName);
   std::vector<PackageRecord> records;
-  std::vector<uint8_t> name;
   uint64_t offset = m_nProgramLength;
   for (size_t number = 1;; ++number) {
     auto bad = [&](const std::string& what) {
       return damaged(fmt::format("record {} at offset {}: {}", number, offset, what));
     };
-    uint8_t header[kRecordHeaderSize + kTerminatorSize];
+    // Everything from here to the trailer is the record list: never read past it.
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), trailerStart - offset));
     size_t got = 0;
-    ReadAt(m_source, m_strSourcePath, offset, header, sizeof header, got);
-    if (got < sizeof header) throw bad("the file ends inside the record header");
-    const uint32_t osCode = ReadLe32(header);
-    const uint32_t dataSize = ReadLe32(header + 4);
-    const uint32_t nameLength = ReadLe32(header + 8);
+    if (!m_source.ReadAt(offset, buffer.data(), want, got)) ThrowFileError(m_strSourcePath);
+    if (got < kHeader) throw bad("the file ends inside the record header");
+    const uint32_t osCode = ReadLe32(buffer.data());
+    const uint32_t dataSize = ReadLe32(buffer.data() + 4);
+    const uint32_t nameLength = ReadLe32(buffer.data() + 8);
 
     if (dataSize == 0) {
       if (offset != endOffset)
@@ -152,17 +163,20 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
       throw bad(fmt::format("the record (name length {}, data size {}) runs past offset {}, "
                             "where the end record must begin",
                             nameLength, dataSize, endOffset));
-    // The header read brought the first two name bytes; the rest ends in the terminator.
-    name.assign(header + kRecordHeaderSize, header + sizeof header);
-    name.resize(nameLength + kTerminatorSize);
-    ReadAt(m_source, m_strSourcePath, offset + sizeof header, name.data() + kTerminatorSize,
-           nameLength, got);
-    if (got < nameLength) throw bad("the file ends inside the target path");
+    const size_t nameEnd = kRecordHeaderSize + nameLength + kTerminatorSize;
+    if (nameEnd > got) {  // a long name: read the rest of it
+      if (buffer.size() < nameEnd) buffer.resize(nameEnd);
+      size_t more = 0;
+      if (!m_source.ReadAt(offset + got, buffer.data() + got, nameEnd - got, more))
+        ThrowFileError(m_strSourcePath);
+      if (got + more < nameEnd) throw bad("the file ends inside the target path");
+    }
+    const uint8_t* name = buffer.data() + kRecordHeaderSize;
     PackageRecord record;
     record.osCode = osCode;
     record.dataSize = dataSize;
     record.offset = offset;
-    record.dataOffset = offset + kRecordHeaderSize + nameLength + kTerminatorSize;
+    record.dataOffset = offset + nameEnd;
     record.targetPath.reserve(nameLength / 2);
     for (size_t i = 0; i < nameLength; i += 2) {
       char16_t unit = static_cast<char16_t>(name[i] | name[i + 1] << 8);
@@ -181,17 +195,71 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
   // The whole list is checked before anything is handed out: a damaged package writes nothing.
   const std::vector<PackageRecord> records = ReadRecordList();
   if (!handler) return;
+  handler->OnRecordList(records);
   const int osType = GetOsType();
-  for (const PackageRecord& record : records) {
+
+  // Small records are read in runs into one buffer: a read is cheaper than a mapping for them.
+  // Large ones are mapped, so their size never decides the memory used.
+  constexpr uint32_t kSmallRecord = 256 * 1024;
+  constexpr uint64_t kRunBytes = 1024 * 1024;
+  auto small = [&](const PackageRecord& r) { return IsMeantFor(r.osCode, osType) && r.dataSize <= kSmallRecord; };
+  std::vector<uint8_t> run;
+  uint64_t runStart = 0, runEnd = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const PackageRecord& record = records[i];
     if (!IsMeantFor(record.osCode, osType)) continue;  // skipped by offset, never read
+    const uint64_t dataEnd = record.dataOffset + record.dataSize;
+    if (small(record)) {
+      if (record.dataOffset < runStart || dataEnd > runEnd) {
+        // This record and the records meant for us right after it, as far as the buffer goes.
+        uint64_t end = dataEnd;
+        for (size_t j = i + 1; j < records.size() && small(records[j]); ++j) {
+          uint64_t e = records[j].dataOffset + records[j].dataSize;
+          if (e - record.dataOffset > kRunBytes) break;
+          end = e;
+        }
+        run.resize(static_cast<size_t>(end - record.dataOffset));
+        size_t got = 0;
+        if (!m_source.ReadAt(record.dataOffset, run.data(), run.size(), got)) ThrowFileError(m_strSourcePath);
+        if (got < run.size()) {
+          platform::SetLastError(platform::ERROR_HANDLE_EOF);
+          ThrowFileError(m_strSourcePath);
+        }
+        runStart = record.dataOffset;
+        runEnd = end;
+      }
+      handler->OnRecord(record.targetPath.c_str(), run.data() + (record.dataOffset - runStart),
+                        record.dataSize);
+      continue;
+    }
     platform::MappedView data;
     if (!m_source.Map(record.dataOffset, record.dataSize, data)) ThrowFileError(m_strSourcePath);
     handler->OnRecord(record.targetPath.c_str(), data.data(), record.dataSize);
   }
 }
 
+void CSetupPackage::AppendOutput(const void* data, size_t size) {
+  // Headers and small records gather here: thousands of small files take few writes.
+  constexpr size_t kPendingLimit = 256 * 1024;
+  if (m_pending.size() + size > kPendingLimit) FlushOutput();
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  if (size >= kPendingLimit) {
+    if (!m_output.Write(bytes, size)) ThrowFileError(m_strOutputPath);
+  } else {
+    m_pending.insert(m_pending.end(), bytes, bytes + size);
+  }
+  m_nOutputLength += size;
+}
+
+void CSetupPackage::FlushOutput() {
+  if (m_pending.empty()) return;
+  if (!m_output.Write(m_pending.data(), m_pending.size())) ThrowFileError(m_strOutputPath);
+  m_pending.clear();
+}
+
 void CSetupPackage::CopyWithProgress(platform::File& from, uint64_t offset, uint64_t length,
                                      const std::string& fromPath) {
+  FlushOutput();  // the kernel's copy lands at the file's position
   ProgressContext context{&m_progress, length};
   bool copied = m_progress ? m_output.CopyFrom(from, offset, length, ReportProgress, &context)
                            : m_output.CopyFrom(from, offset, length);
@@ -223,6 +291,7 @@ void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
                     m_strSourcePath, m_nProgramLength, m_nSourceSize),
         platform::ERROR_INVALID_DATA);
   m_output.Close();
+  m_pending.clear();
   m_bFinished = false;
   m_strOutputPath = outputPath;
   if (!m_output.Open(outputPath, platform::GENERIC_READ | platform::GENERIC_WRITE,
@@ -273,8 +342,22 @@ bool CSetupPackage::AddFileRecord(const std::string& targetFolder, const std::st
   WriteLe32(header.data() + 4, static_cast<uint32_t>(size));
   WriteLe32(header.data() + 8, static_cast<uint32_t>(nameLength));
   header.insert(header.end(), pathBytes.begin(), pathBytes.end());
-  if (!m_output.Write(header.data(), header.size())) ThrowFileError(m_strOutputPath);
-  m_nOutputLength += header.size();
+  const size_t headerSize = header.size();
+  if (size <= kSmallSource) {
+    // A small file costs less read into the header's write than copied by the kernel.
+    header.resize(headerSize + static_cast<size_t>(size));
+    size_t got = 0;
+    if (!source.ReadAt(0, header.data() + headerSize, static_cast<size_t>(size), got))
+      ThrowFileError(sourcePath);
+    if (got < size) {
+      platform::SetLastError(platform::ERROR_HANDLE_EOF);  // it shrank while we read it
+      ThrowFileError(sourcePath);
+    }
+    AppendOutput(header.data(), header.size());
+    if (m_progress) m_progress(size, size);
+    return true;
+  }
+  AppendOutput(header.data(), headerSize);
   CopyWithProgress(source, 0, size, sourcePath);
   m_nOutputLength += size;
   return true;
@@ -301,8 +384,8 @@ void CSetupPackage::Finish() {
   WriteLe32(head + kTrailerProgramLength, m_nProgramLength);
   head[kTrailerScriptsFlag] = m_bScriptsAdded ? 1 : 0;
   head[kTrailerSecondFlag] = m_nSecondFlag;
-  if (!m_output.Write(closing, sizeof closing)) ThrowFileError(m_strOutputPath);
-  m_nOutputLength += sizeof closing;
+  AppendOutput(closing, sizeof closing);
+  FlushOutput();
 
   uint8_t signature[2048];
   uint32_t signatureLength = sizeof signature;
@@ -321,8 +404,8 @@ void CSetupPackage::Finish() {
   // Every write above went straight to the file (nothing is buffered in the process), so the
   // package is complete once they return. It is not forced to the disk: like any build output it
   // can be made again, and a disk flush of a large package would cost more than the packing.
-  if (!m_output.Write(signature, signatureLength) || !m_output.Write(length, sizeof length))
-    ThrowFileError(m_strOutputPath);
-  m_nOutputLength += signatureLength + sizeof length;
+  AppendOutput(signature, signatureLength);
+  AppendOutput(length, sizeof length);
+  FlushOutput();
   m_bFinished = true;
 }

@@ -12,6 +12,15 @@
 
 #include "platform/file_handle.h"
 
+// One file record as the record list holds it.
+struct PackageRecord {
+  uint32_t osCode = 0;       // 0 Windows 2000 only, 1 Windows XP only, 3 every system
+  uint32_t dataSize = 0;
+  uint64_t offset = 0;       // of the record's header in the file
+  uint64_t dataOffset = 0;   // of its data
+  std::u16string targetPath; // unexpanded
+};
+
 // Receives the records of a package that are meant for the running system, in file order.
 class IPackageRecordHandler {
  public:
@@ -20,15 +29,9 @@ class IPackageRecordHandler {
   // (platform::Utf16ToUtf8 gives the UTF-8 form). data: the record's size bytes (never 0), valid
   // only during the call. The result is ignored; a handler that must stop the enumeration throws.
   virtual bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) = 0;
-};
-
-// One file record as the record list holds it.
-struct PackageRecord {
-  uint32_t osCode = 0;       // 0 Windows 2000 only, 1 Windows XP only, 3 every system
-  uint32_t dataSize = 0;
-  uint64_t offset = 0;       // of the record's header in the file
-  uint64_t dataOffset = 0;   // of its data
-  std::u16string targetPath; // unexpanded
+  // Called once with the whole checked list (every OS code) before the first OnRecord; a handler
+  // that refuses the package throws here, before anything is written.
+  virtual void OnRecordList(const std::vector<PackageRecord>& records) {}
 };
 
 class CSetupPackage {
@@ -47,7 +50,8 @@ class CSetupPackage {
 
   // Checks the whole record list first (a damaged list throws, naming the record and offset,
   // before any handler call), then calls the handler for each record whose OS code is 3 or the
-  // running system's OS type, with the record's data mapped from the file. Without a handler the
+  // running system's OS type. Large records are handed out mapped from the file, small ones from
+  // one shared read buffer; other systems' records are skipped by offset. Without a handler the
   // list is only checked. Throws when the source carries no package.
   void EnumerateRecords(IPackageRecordHandler* handler);
   // The checked record list, every OS code included.
@@ -84,6 +88,8 @@ class CSetupPackage {
  private:
   void ReadTrailer();
   void RequireOutput(const char* operation) const;
+  void AppendOutput(const void* data, size_t size);
+  void FlushOutput();
   void CopyWithProgress(platform::File& from, uint64_t offset, uint64_t length,
                         const std::string& fromPath);
 
@@ -94,7 +100,8 @@ class CSetupPackage {
   platform::File m_source;
   platform::File m_output;
   uint64_t m_nSourceSize = 0;
-  uint64_t m_nOutputLength = 0;
+  uint64_t m_nOutputLength = 0;        // written plus pending
+  std::vector<uint8_t> m_pending;      // output not yet written
   uint32_t m_nSignatureLength = 0;
   uint8_t m_nSecondFlag = 0;
   bool m_bFinished = false;

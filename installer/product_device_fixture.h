@@ -22,7 +22,8 @@ class ServedProductDevice {
       : answer_(std::move(answerBytes)), hold_(holdUntilReleased) {
     thread_ = std::thread([this] {
       std::string error;
-      platform::ServeDevice("TARVEADM", &ServedProductDevice::Answer, this, true, error);
+      platform::ServeDevice("TARVEADM", &ServedProductDevice::Answer, this, true, error,
+                            &ServedProductDevice::Stopping);
     });
     // The device is there once its socket is.
     const auto socket = std::filesystem::path(machineRoot) / "devices";
@@ -31,13 +32,11 @@ class ServedProductDevice {
   }
 
   ~ServedProductDevice() {
-    Release();
-    // A device nobody asked is released with one request of our own.
-    if (!Asked()) {
-      std::vector<uint8_t> out;
-      platform::DeviceIoControl(kProductDeviceName, kProductQueryCode, {0, 0, 0, 0},
-                                kProductAnswerSize, out);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
     }
+    Release();
     thread_.join();
   }
 
@@ -81,6 +80,12 @@ class ServedProductDevice {
            !std::filesystem::is_empty(folder, ec);
   }
 
+  static bool Stopping(void* context) {
+    auto* self = static_cast<ServedProductDevice*>(context);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    return self->stopping_;
+  }
+
   static std::vector<uint8_t> Answer(DWORD code, const std::vector<uint8_t>& input,
                                      DWORD outputSize, void* context) {
     auto* self = static_cast<ServedProductDevice*>(context);
@@ -101,6 +106,7 @@ class ServedProductDevice {
   std::condition_variable changed_;
   bool asked_ = false;
   bool released_ = false;
+  bool stopping_ = false;
   DWORD code_ = 0;
   std::vector<uint8_t> input_;
   DWORD outputSize_ = 0;

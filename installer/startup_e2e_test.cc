@@ -128,33 +128,42 @@ TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
   EXPECT_FALSE(device.Asked());
 }
 
+// A silent run reports to the setup log file and shows nothing else; the interactive run never
+// writes that file.
 TEST(SetupStartup, CommandLineSelectsTheMode) {
-  constexpr char kSilent[] = "silent installation: not available yet";
   constexpr char kWizard[] = "The setup wizard is not available yet";
   constexpr char kBuilder[] = "The package builder dialog is not available yet; use glaven-pack";
+  constexpr char kLog[] = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
   struct Case {
-    bool installer;
     std::string args;
-    int code;
-    std::string expected;
+    bool silent;
   };
   const Case cases[] = {
-      {true, "-silent", 4, kSilent},
-      {true, "/silent 'C:\\some where'", 4, kSilent},
-      {true, "/SILENT", 4, kWizard},
-      {true, "/update", 4, kWizard},
-      {true, "", 4, kWizard},
-      // Without a package the command line plays no part.
-      {false, "-silent", 0, kBuilder},
+      {"-silent", true},
+      {"/silent 'C:\\some where'", true},
+      {"/SILENT", false},
+      {"/update", false},
+      {"", false},
   };
-  TempMachine machine;
-  const std::string installer = MakeInstaller(machine);
   for (const Case& c : cases) {
-    SCOPED_TRACE((c.installer ? "installer " : "builder ") + c.args);
-    const Outcome o = RunSetup(c.installer ? installer : Builder(), c.args);
-    EXPECT_EQ(o.code, c.code);
-    EXPECT_THAT(o.output, HasSubstr(c.expected));
+    SCOPED_TRACE(c.args);
+    TempMachine machine;
+    const Outcome o = RunSetup(MakeInstaller(machine), c.args);
+    EXPECT_EQ(fs::exists(machine.Host(kLog)), c.silent);
+    if (c.silent) {
+      EXPECT_THAT(o.output, Not(HasSubstr(kWizard)));
+    } else {
+      EXPECT_EQ(o.code, 4);
+      EXPECT_THAT(o.output, HasSubstr(kWizard));
+    }
   }
+
+  // Without a package the command line plays no part.
+  TempMachine machine;
+  const Outcome o = RunSetup(Builder(), "-silent");
+  EXPECT_EQ(o.code, 0);
+  EXPECT_THAT(o.output, HasSubstr(kBuilder));
+  EXPECT_FALSE(fs::exists(machine.Host(kLog)));
 }
 
 TEST(SetupStartup, NoProgramFilesFolder) {

@@ -60,6 +60,8 @@ class File {
 
   // Reads up to size bytes at the current position; read is what arrived (0 at the end).
   bool Read(void* buffer, size_t size, size_t& read);
+  // Reads up to size bytes at offset without moving the position; read is what arrived.
+  bool ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read);
   // Reads exactly size bytes or fails (ERROR_HANDLE_EOF when the file ends first).
   bool ReadExact(void* buffer, size_t size);
   bool Write(const void* data, size_t size);

@@ -149,44 +149,49 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   const bool wantRead = (access & GENERIC_READ) != 0;
   const bool wantWrite = (access & GENERIC_WRITE) != 0;
   if (!wantRead && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
+  const bool truncate =
+      disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
   if (disposition == Disposition::TruncateExisting && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
 
-  struct stat st;
-  const bool exists = ::stat(host.c_str(), &st) == 0;
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if (disposition == Disposition::CreateNew) return Fail(ERROR_FILE_EXISTS);
-    // Windows refuses to write to a read-only file, whoever asks (root included).
-    if (wantWrite && posix::IsReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  } else if (disposition == Disposition::OpenExisting ||
-             disposition == Disposition::TruncateExisting) {
-    return Fail(posix::MissingFileError(host));
-  }
-
-  int oflags = O_CLOEXEC | (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
-  switch (disposition) {
-    case Disposition::CreateNew: oflags |= O_CREAT | O_EXCL; break;
-    case Disposition::CreateAlways: oflags |= O_CREAT | O_TRUNC; break;
-    case Disposition::OpenExisting: break;
-    case Disposition::OpenAlways: oflags |= O_CREAT; break;
-    case Disposition::TruncateExisting: oflags |= O_TRUNC; break;
-  }
   const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
-  mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
-  int fd = ::open(host.c_str(), oflags, mode);
+  const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
+  const int base = O_CLOEXEC | (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
+  // Never O_TRUNC: a read-only file must refuse before it loses its content.
+  const bool mayCreate = disposition == Disposition::CreateNew ||
+                         disposition == Disposition::CreateAlways ||
+                         disposition == Disposition::OpenAlways;
+  bool existed = true;
+  int fd = -1;
+  if (mayCreate) {
+    fd = ::open(host.c_str(), base | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      existed = false;
+    } else if (errno != EEXIST) {
+      return errno == EISDIR ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
+    } else if (disposition == Disposition::CreateNew) {
+      return Fail(ERROR_FILE_EXISTS);
+    }
+  }
   if (fd < 0) {
-    if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS);
-    return posix::FailFromErrnoFor(host);
+    fd = ::open(host.c_str(), base, mode);
+    if (fd < 0) return errno == EISDIR ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
   }
-  if (ownerOnly && ::fchmod(fd, 0600) != 0) {  // an existing file keeps its mode otherwise
-    int err = errno;
+  auto refuse = [fd](DWORD code) {
     ::close(fd);
-    return Fail(posix::Win32FromErrno(err));
-  }
+    return Fail(code);
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return refuse(posix::Win32FromErrno(errno));
+  if (S_ISDIR(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+  // Windows refuses to write to a read-only file, whoever asks (root included).
+  if (existed && wantWrite && posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+  if (existed && truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0)
+    return refuse(posix::Win32FromErrno(errno));
+  if (ownerOnly && ::fchmod(fd, 0600) != 0) return refuse(posix::Win32FromErrno(errno));
   fd_ = fd;
   // CreateAlways and OpenAlways tell the caller that the file was there.
-  SetLastError(exists && (disposition == Disposition::CreateAlways ||
-                          disposition == Disposition::OpenAlways)
+  SetLastError(existed && (disposition == Disposition::CreateAlways ||
+                           disposition == Disposition::OpenAlways)
                    ? ERROR_ALREADY_EXISTS
                    : ERROR_SUCCESS);
   return true;
@@ -198,6 +203,24 @@ bool File::Read(void* buffer, size_t size, size_t& read) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
   while (read < size) {
     ssize_t n = ::read(fd_, p + read, std::min<size_t>(size - read, 1u << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailFromErrno();
+    }
+    if (n == 0) break;
+    read += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
+  read = 0;
+  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  while (read < size) {
+    ssize_t n = ::pread(fd_, p + read, std::min<size_t>(size - read, 1u << 30),
+                        static_cast<off_t>(offset + read));
     if (n < 0) {
       if (errno == EINTR) continue;
       return FailFromErrno();

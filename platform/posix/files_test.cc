@@ -1,8 +1,8 @@
 #include "platform/files.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/paths.h"
 #include "testing/temp_machine.h"
@@ -199,6 +199,7 @@ TEST(Files, WholeFilesRoundTripBinaryData) {
   EXPECT_EQ(back, bytes);
   // No temporary files stay behind.
   int count = 0;
-  for (const auto& entry : fs::directory_iterator(machine.Host("C:\\"))) count += entry.is_regular_file();
+  for (const auto& entry : fs::directory_iterator(machine.Host("C:\\")))
+    count += entry.is_regular_file();
   EXPECT_EQ(count, 1);
 }

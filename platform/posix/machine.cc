@@ -1,20 +1,19 @@
 #include "platform/machine.h"
 
+#include <fmt/printf.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <fmt/printf.h>
-
+#include "platform/paths.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/machine_create.h"
 #include "platform/posix/machine_os.h"
 #include "platform/posix/machine_settings.h"
 #include "platform/posix/special_folder_defaults.h"
-#include "platform/paths.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
 
@@ -22,9 +21,9 @@ namespace platform {
 
 namespace {
 
-std::string g_selected;      // as SelectMachine was given it; empty: the default
-std::string g_root;          // resolved absolute path; empty until first use
-bool g_ensured = false;      // g_root is known to hold a usable image
+std::string g_selected;  // as SelectMachine was given it; empty: the default
+std::string g_root;      // resolved absolute path; empty until first use
+bool g_ensured = false;  // g_root is known to hold a usable image
 
 std::string Absolute(const std::string& path) {
   if (path.empty()) return path;
@@ -62,11 +61,12 @@ bool NormalizeFolderValue(const std::string& value, std::string& out, std::strin
     if (d == '\\' && !path.empty() && path.back() == '\\') continue;
     path += d;
   }
-  bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                    (path[0] >= 'a' && path[0] <= 'z')) &&
+  bool drive = path.size() >= 3 &&
+               ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
                path[1] == ':' && path[2] == '\\';
   if (!drive) {
-    error = fmt::sprintf("\"%s\" is not a Windows folder path (X:\\...) nor none or default", value);
+    error =
+        fmt::sprintf("\"%s\" is not a Windows folder path (X:\\...) nor none or default", value);
     return false;
   }
   for (size_t i = 0; i < path.size(); ++i) {
@@ -164,7 +164,8 @@ bool SetMachineSetting(const std::string& name, const std::string& value, std::s
     std::string folder = name.substr(7);
     int csidl = CsidlFromName(folder);
     if (csidl < 0) {
-      error = fmt::sprintf("unknown special folder \"%s\" (glaven-machine info lists them)", folder);
+      error =
+          fmt::sprintf("unknown special folder \"%s\" (glaven-machine info lists them)", folder);
       return false;
     }
     key = posix::FolderSettingKey(csidl);
@@ -248,9 +249,7 @@ std::string UserName() { return posix::MachineSetting("user", "Administrator"); 
 
 bool IsAdministratorToken() { return posix::MachineSetting("admin", "no") == "yes"; }
 
-bool HoldsShutdownPrivilege() {
-  return posix::MachineSetting("shutdown-privilege", "no") == "yes";
-}
+bool HoldsShutdownPrivilege() { return posix::MachineSetting("shutdown-privilege", "no") == "yes"; }
 
 unsigned BootCount() {
   std::string boots = posix::MachineSetting("boots", "0");
@@ -265,8 +264,8 @@ bool CountBoot() {
   bool ok = posix::UpdateSettings(
       MachineRoot(),
       [](posix::Settings& settings, std::string&) {
-        unsigned long n = std::strtoul(posix::FindSetting(settings, "boots", "0").c_str(),
-                                       nullptr, 10);
+        unsigned long n =
+            std::strtoul(posix::FindSetting(settings, "boots", "0").c_str(), nullptr, 10);
         posix::PutSetting(settings, "boots", std::to_string(n + 1));
         return true;
       },

@@ -1,18 +1,17 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <fmt/printf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <vector>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fmt/printf.h>
 
 #include "platform/machine.h"
 #include "platform/posix/errno_map.h"
@@ -26,7 +25,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool HasDrive(const std::string& path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
+}
 
 // "\\server\share", "\\?\C:\x", "\\.\DEVICE": forms the image has nothing behind.
 bool IsNetworkOrDeviceForm(const std::string& path) {
@@ -237,11 +238,13 @@ bool GetTempFileName(const std::string& folder, const std::string& prefix, std::
 
   // Like Windows, start from the clock and count up past names in use.
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  unsigned start = static_cast<unsigned>((ticks ^ (static_cast<long long>(::getpid()) << 7)) & 0xFFFF);
+  unsigned start =
+      static_cast<unsigned>((ticks ^ (static_cast<long long>(::getpid()) << 7)) & 0xFFFF);
   for (unsigned i = 0; i < 0xFFFF; ++i) {
     unsigned unique = (start + i) % 0xFFFF + 1;  // 1..0xFFFF
     std::string name = head + fmt::sprintf("%04X.tmp", unique);
-    int fd = ::open((hostFolder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd =
+        ::open((hostFolder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
       path = folder + separator + name;

@@ -46,7 +46,8 @@ const FolderRow kFolders[] = {
     {CSIDL_COMMON_DOCUMENTS, "CSIDL_COMMON_DOCUMENTS", Base::AllUsers, "Documents"},
     {CSIDL_COMMON_ADMINTOOLS, "CSIDL_COMMON_ADMINTOOLS", Base::AllUsers,
      "Start Menu\\Programs\\Administrative Tools"},
-    {CSIDL_ADMINTOOLS, "CSIDL_ADMINTOOLS", Base::User, "Start Menu\\Programs\\Administrative Tools"},
+    {CSIDL_ADMINTOOLS, "CSIDL_ADMINTOOLS", Base::User,
+     "Start Menu\\Programs\\Administrative Tools"},
     {CSIDL_RESOURCES, "CSIDL_RESOURCES", Base::Drive, "WINDOWS\\Resources"},
     {CSIDL_RESOURCES_LOCALIZED, "CSIDL_RESOURCES_LOCALIZED", Base::Drive,
      "WINDOWS\\Resources\\0409"},
@@ -73,9 +74,12 @@ std::string DefaultSpecialFolder(int csidl, const std::string& user) {
   const FolderRow* row = FindRow(csidl);
   if (!row) return "";
   switch (row->base) {
-    case Base::Drive: return std::string("C:\\") + row->rest;
-    case Base::User: return "C:\\Documents and Settings\\" + user + "\\" + row->rest;
-    case Base::AllUsers: return std::string("C:\\Documents and Settings\\All Users\\") + row->rest;
+    case Base::Drive:
+      return std::string("C:\\") + row->rest;
+    case Base::User:
+      return "C:\\Documents and Settings\\" + user + "\\" + row->rest;
+    case Base::AllUsers:
+      return std::string("C:\\Documents and Settings\\All Users\\") + row->rest;
   }
   return "";
 }

@@ -68,6 +68,22 @@ class RecordWriter : public IPackageRecordHandler {
     windowsForm_ = KeyFilePath(folder_, "x").find('\\') != std::string::npos;
   }
 
+  // Every target path is checked before the first file is written.
+  void OnRecordList(const std::vector<PackageRecord>& records) override {
+    std::vector<std::string> components;
+    for (const PackageRecord& record : records) {
+      std::string target = platform::Utf16ToUtf8(record.targetPath);
+      if (!RelativeComponents(target, components))
+        throw CInstallException(fmt::format("record at offset {}: target path \"{}\" would leave {}",
+                                            record.offset, target, folder_));
+    }
+    // The list is sound: from here on a failure is one of writing.
+    accepted_ = true;
+    platform::DWORD attributes = platform::GetFileAttributes(folder_);
+    if (attributes == platform::INVALID_FILE_ATTRIBUTES && !platform::CreateDirectory(folder_))
+      throw CInstallException(fmt::format("{}: {}", folder_, SystemText()));
+  }
+
   bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override {
     std::string target = platform::Utf16ToUtf8(targetPath);
     std::vector<std::string> components;
@@ -91,6 +107,8 @@ class RecordWriter : public IPackageRecordHandler {
   }
 
   uint64_t files() const { return files_; }
+  // Whether the record list passed the checks (a later failure is one of writing).
+  bool accepted() const { return accepted_; }
   uint64_t bytes() const { return bytes_; }
 
  private:
@@ -103,6 +121,7 @@ class RecordWriter : public IPackageRecordHandler {
 
   std::string folder_;
   bool windowsForm_ = false;
+  bool accepted_ = false;
   std::set<std::string> created_;
   uint64_t files_ = 0;
   uint64_t bytes_ = 0;
@@ -127,38 +146,18 @@ int RunExtract(const Args& args) {
   }
   const std::string& file = args[0];
   const std::string& folder = args[1];
+  RecordWriter writer(folder);
   try {
     CSetupPackage package(file, "", "");
     if (!package.m_bPackagePresent) {
       fmt::print(stderr, "glaven-pack extract: {} carries no package\n", file);
       return kExitUsage;
     }
-    // Every target path is checked before the first file is written.
-    std::vector<std::string> components;
-    for (const PackageRecord& record : package.ReadRecordList()) {
-      std::string target = platform::Utf16ToUtf8(record.targetPath);
-      if (!RelativeComponents(target, components)) {
-        fmt::print(stderr, "glaven-pack extract: record at offset {}: target path \"{}\" would leave {}\n",
-                   record.offset, target, folder);
-        return kExitUsage;
-      }
-    }
-    platform::DWORD attributes = platform::GetFileAttributes(folder);
-    if (attributes == platform::INVALID_FILE_ATTRIBUTES && !platform::CreateDirectory(folder)) {
-      fmt::print(stderr, "glaven-pack extract: {}: {}\n", folder, SystemText());
-      return kExitFailed;
-    }
-    RecordWriter writer(folder);
-    try {
-      package.EnumerateRecords(&writer);
-    } catch (const CInstallException& e) {
-      fmt::print(stderr, "glaven-pack extract: {}\n", e.GetText());
-      return kExitFailed;
-    }
-    fmt::print("extracted {} files ({} bytes) to {}\n", writer.files(), writer.bytes(), folder);
-    return kExitOk;
+    package.EnumerateRecords(&writer);
   } catch (const CInstallException& e) {
     fmt::print(stderr, "glaven-pack extract: {}\n", e.GetText());
-    return kExitUsage;
+    return writer.accepted() ? kExitFailed : kExitUsage;
   }
+  fmt::print("extracted {} files ({} bytes) to {}\n", writer.files(), writer.bytes(), folder);
+  return kExitOk;
 }

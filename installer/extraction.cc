@@ -1,0 +1,138 @@
+// Writing the package's records to disk, pass by pass.
+#include <string>
+
+#include <fmt/printf.h>
+
+#include "core/install_exception.h"
+#include "core/path_symbols.h"
+#include "core/system_helpers.h"
+#include "installer/installation.h"
+#include "installer/process_values.h"
+#include "pages/event_list.h"
+#include "platform/file_handle.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+// Names that steer extraction, matched case-sensitively anywhere in the expanded path.
+constexpr char kAdminProgram[] = "Q7Admin.exe";        // first pass only
+constexpr char kPublicKey[] = "public_key";            // both passes
+constexpr char kGraphicsLibrary[] = "GdiPlus.dll";     // both passes
+constexpr char kCleanupTool[] = "Q7Clean.exe";         // may be running during an update
+
+constexpr char kOldSuffix[] = "_old";
+constexpr char kTempFilePrefix[] = "q7s";
+
+bool Contains(const std::string& path, const char* name) {
+  return path.find(name) != std::string::npos;
+}
+
+// Drive and folder of a path: everything before its last backslash.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void CreateTargetFolder(const std::string& path) {
+  if (!CreateFolderTree(FolderOf(path)))
+    throw CInstallException("Directory creation failed during extraction");
+}
+
+void ScheduleDeletion(const std::string& path) {
+  platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+}  // namespace
+
+bool CInstallationEngine::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
+                                        uint32_t size) {
+  m_host.ProcessPendingMessages();
+
+  const std::string target = platform::Utf16ToUtf8(targetPath);
+  std::string path;
+  if (!ExpandPackagePath(target, path)) return false;
+
+  // An update moves every existing file aside first, in whichever pass meets it.
+  if (IsUpdateMode() && FileExists(path)) {
+    const std::string old = path + kOldSuffix;
+    if (!platform::MoveFile(path, old)) return false;
+    ScheduleDeletion(old);
+  }
+
+  if (m_bAdminPass) {
+    if (!Contains(path, kAdminProgram) && !Contains(path, kPublicKey) &&
+        !Contains(path, kGraphicsLibrary))
+      return true;
+  } else if (Contains(path, kAdminProgram)) {
+    return true;
+  }
+
+  CreateTargetFolder(path);
+  if (Contains(path, kCleanupTool))
+    ReplaceInUseFile(target, data, size);
+  else
+    WriteRecordFile(path, data, size);
+
+  AddEvent(m_host.GetEventList(), EVENT_INFO, "Extracted file \"%s\"", path);
+  return true;
+}
+
+void CInstallationEngine::WriteRecordFile(const std::string& path, const uint8_t* data,
+                                          uint32_t size) {
+  platform::File file;
+  if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
+                 platform::Disposition::CreateAlways))
+    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path));
+  if (!file.Write(data, size)) {
+    const platform::DWORD error = platform::GetLastError();
+    file.Close();
+    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error);
+  }
+  file.Close();
+}
+
+bool CInstallationEngine::ReplaceInUseFile(const std::string& targetPath, const uint8_t* data,
+                                           uint32_t size) {
+  m_host.ProcessPendingMessages();
+
+  std::string path;
+  if (!ExpandPackagePath(targetPath, path)) return false;
+  CreateTargetFolder(path);
+
+  std::string tempFolder, tempFile;
+  if (!platform::GetTempPath(tempFolder) ||
+      !platform::GetTempFileName(tempFolder, kTempFilePrefix, tempFile))
+    throw CInstallException("Alloc temp file");
+
+  platform::File file;
+  if (!file.Open(tempFile, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
+                 platform::Disposition::CreateAlways)) {
+    const platform::DWORD error = platform::GetLastError();
+    platform::DeleteFile(tempFile);
+    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", tempFile), error);
+  }
+  if (!file.Write(data, size)) {
+    const platform::DWORD error = platform::GetLastError();
+    file.Close();
+    platform::DeleteFile(tempFile);  // a half-written copy is of no use to anybody
+    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error);
+  }
+  file.Close();
+
+  if (platform::MoveFile(tempFile, path)) return true;
+  if (RenameToOld(tempFile, path)) return true;
+  // The old file is still in place at the restart, so the scheduled move must replace it.
+  return platform::MoveFileEx(tempFile, path,
+                              platform::MOVEFILE_DELAY_UNTIL_REBOOT |
+                                  platform::MOVEFILE_REPLACE_EXISTING);
+}
+
+bool CInstallationEngine::RenameToOld(const std::string& newFile, const std::string& targetPath) {
+  const std::string old = targetPath + kOldSuffix;
+  if (!platform::MoveFile(targetPath, old)) return false;
+  if (!platform::MoveFile(newFile, targetPath)) return false;
+  ScheduleDeletion(old);
+  return true;
+}

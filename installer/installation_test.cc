@@ -1,0 +1,654 @@
+#include "installer/installation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/install_exception.h"
+#include "core/package.h"
+#include "core/signature.h"
+#include "installer/process_values.h"
+#include "installer/system_components.h"
+#include "pages/event_list.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "testing/temp_machine.h"
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing_support::ReadTextFile;
+using testing_support::WriteTextFile;
+
+namespace {
+
+const std::string kQ7 = "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7";
+const std::string kQ7Temp = kQ7 + "\\temp";
+const std::string kInstall = "C:\\Program Files\\Vorantis\\Q7";
+const std::string kStartMenu = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
+const std::string kFixtures = GLAVEN_SOURCE_DIR "/testing/fixtures/product/";
+
+const char kRegistrySection[] =
+    "REGISTRY_SECTION\n"
+    "CREATEKEY | HKLM | SOFTWARE\\Vorantis\\Q7 |\n"
+    "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | STRING | InstallDir | "
+    "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 |\n"
+    "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Levels | 3 |\n"
+    "SETVALUE | HKLM | SYSTEM\\CurrentControlSet\\Services\\TarQ7 | DWORD | Start | 2 |\n";
+const char kServiceKey[] = "SYSTEM\\CurrentControlSet\\Services\\TarQ7";
+
+std::string Extracted(const std::string& path) { return "Extracted file \"" + path + "\""; }
+
+// A wizard stand-in that records what the engine asks of it.
+class RecordingHost : public IInstallationHost {
+ public:
+  platform::BoxAnswer ShowMessage(const std::string& text, platform::BoxButtons buttons,
+                                  platform::BoxIcon) override {
+    boxes.push_back(text);
+    return buttons == platform::BoxButtons::YesNo ? answer : platform::BoxAnswer::Ok;
+  }
+  void EnableNext(bool enable) override { nextEnabled = enable; }
+  void EnableCancel(bool enable) override { cancelEnabled = enable; }
+  void ProcessPendingMessages() override { ++pendingCalls; }
+  void EndDialog(int result) override { endResult = result; }
+  bool IsLastPageShown() const override { return lastPageShown; }
+  CEventList& GetEventList() override { return list; }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const EventRow& row : list.GetRows()) lines.push_back(row.strMessage);
+    return lines;
+  }
+  std::vector<int> Kinds() const {
+    std::vector<int> kinds;
+    for (const EventRow& row : list.GetRows()) kinds.push_back(row.nKind);
+    return kinds;
+  }
+
+  CEventList list{false};
+  std::vector<std::string> boxes;
+  platform::BoxAnswer answer = platform::BoxAnswer::Yes;
+  int nextEnabled = -1;
+  int cancelEnabled = -1;
+  int pendingCalls = 0;
+  int endResult = -1;
+  bool lastPageShown = true;
+};
+
+struct PackFile {
+  std::string folder;  // target folder with path symbols
+  std::string name;
+  std::string content;     // written to a source file, unless
+  std::string sourcePath;  // names an existing file
+};
+
+class InstallationTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    work_ = machine_.dir() + "/work";
+    fs::create_directories(work_ + "/keys");
+    std::vector<uint8_t> privateBlob, publicBlob;
+    ASSERT_TRUE(GenerateKeyBlobs(512, privateBlob, publicBlob));
+    ASSERT_TRUE(platform::WriteWholeFile(work_ + "/keys/private_key", privateBlob.data(),
+                                         privateBlob.size()));
+    WriteTextFile(work_ + "/program.exe", "the installer's program part");
+    // The stand-in programs call glaven-machine.
+    static const std::string path = std::string(GLAVEN_BIN_DIR) + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    setenv("GLAVEN_COMDLL_MARK", (work_ + "/registered.txt").c_str(), 1);
+    InitProcessValues();
+    SetUpdateMode(false);
+  }
+  void TearDown() override { SetUpdateMode(false); }
+
+  // The product as the example ships it, with one filter installer variant.
+  std::vector<PackFile> Product(const std::string& filterInstaller = "NDISInst.exe") const {
+    return {
+        {kQ7, "GlavenUI.exe", "ui"},
+        {kQ7, "Q7Admin.exe", "admin"},
+        {kQ7, "public_key", "key"},
+        {kQ7, "GdiPlus.dll", "gdi"},
+        {kQ7, "Q7Clean.exe", "clean tool"},
+        {kQ7 + "\\glaven_tutorial", "GlavenTutorial.exe", "tutorial"},
+        {kQ7, "q7clean_glaven.exe", "", kFixtures + "q7clean_glaven.exe"},
+        {kQ7, "Q7MigrationExt.dll", "", GLAVEN_FIXTURE_DIR "/com_server.dll"},
+        {kQ7Temp, "NDISInst.exe", "", kFixtures + filterInstaller},
+        {kQ7Temp, "NETIP.INF", "inf"},
+        {kQ7Temp, "NETIP_M.INF", "inf m"},
+        {kQ7Temp, "TarQ7IpFlt.sys", "driver"},
+        {kQ7Temp, "Builder_glaven.txt", kRegistrySection},
+    };
+  }
+
+  static std::vector<PackFile> Without(std::vector<PackFile> files, const std::string& name) {
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const PackFile& f) { return f.name == name; }),
+                files.end());
+    return files;
+  }
+  static std::vector<PackFile> Replacing(std::vector<PackFile> files, const std::string& name,
+                                         const std::string& content) {
+    for (PackFile& f : files)
+      if (f.name == name) f = {f.folder, f.name, content};
+    return files;
+  }
+
+  std::string BuildPackage(const std::vector<PackFile>& files) {
+    const std::string output = work_ + "/setup" + std::to_string(++packages_) + ".exe";
+    CSetupPackage writer(work_ + "/program.exe", "", work_ + "/keys");
+    writer.CopyProgramPart(output);
+    int n = 0;
+    for (const PackFile& f : files) {
+      std::string source = f.sourcePath;
+      if (source.empty()) {
+        source = work_ + "/source" + std::to_string(++n);
+        WriteTextFile(source, f.content);
+      }
+      writer.AddFileRecord(f.folder, f.name, source, 3);
+    }
+    writer.Finish();
+    return output;
+  }
+
+  std::string Host(const std::string& windowsPath) const { return machine_.Host(windowsPath); }
+  std::string HostPath(const std::string& windowsPath) const { return Host(windowsPath); }
+  bool Exists(const std::string& windowsPath) const { return fs::exists(Host(windowsPath)); }
+  std::string Content(const std::string& windowsPath) const {
+    return ReadTextFile(Host(windowsPath));
+  }
+  int CleanupRuns() const {
+    const std::string log = ReadTextFile(Host("C:\\q7clean_ran.txt"));
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+  }
+  // PendingFileRenameOperations as text, strings joined with "|".
+  static std::string PendingOperations() {
+    platform::HKEY key = 0;
+    if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
+                               "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                               platform::KEY_READ, key) != platform::ERROR_SUCCESS)
+      return "";
+    std::vector<uint8_t> data(65536);
+    platform::DWORD size = static_cast<platform::DWORD>(data.size());
+    const bool read = platform::RegQueryValueEx(key, "PendingFileRenameOperations", nullptr,
+                                                data.data(), &size) == platform::ERROR_SUCCESS;
+    platform::RegCloseKey(key);
+    if (!read) return "";
+    std::u16string text;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+      char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+      text += c == 0 ? u'|' : c;
+    }
+    return platform::Utf16ToUtf8(text);
+  }
+
+  // A fresh installation, run to the end, with its host.
+  void Install(RecordingHost& host, const std::string& package) {
+    CInstallationEngine engine(host, false, std::nullopt, package);
+    engine.RunInstallation();
+    ASSERT_FALSE(engine.m_bFailed) << testing::PrintToString(host.Lines());
+  }
+
+  testing_support::TempMachine machine_;
+  std::string work_;
+  int packages_ = 0;
+};
+
+TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace) {
+  RecordingHost host;
+  CInstallationEngine engine(host, false, std::nullopt, BuildPackage(Product()));
+  engine.RunInstallation();
+
+  const std::vector<std::string> expected = {
+      "Extracting package content",
+      Extracted(kInstall + "\\Q7Admin.exe"),
+      Extracted(kInstall + "\\public_key"),
+      Extracted(kInstall + "\\GdiPlus.dll"),
+      "Extracting package finished",
+      "Creating registry keys",
+      "Creating registry finished",
+      "Creating shortcuts",
+      "Creating shortcuts done",
+      "Extracting package content",
+      Extracted(kInstall + "\\GlavenUI.exe"),
+      Extracted(kInstall + "\\public_key"),
+      Extracted(kInstall + "\\GdiPlus.dll"),
+      Extracted(kInstall + "\\Q7Clean.exe"),
+      Extracted(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"),
+      Extracted(kInstall + "\\q7clean_glaven.exe"),
+      Extracted(kInstall + "\\Q7MigrationExt.dll"),
+      Extracted(kInstall + "\\temp\\NDISInst.exe"),
+      Extracted(kInstall + "\\temp\\NETIP.INF"),
+      Extracted(kInstall + "\\temp\\NETIP_M.INF"),
+      Extracted(kInstall + "\\temp\\TarQ7IpFlt.sys"),
+      Extracted(kInstall + "\\temp\\Builder_glaven.txt"),
+      "Extracting package finished",
+      "Create Npfs aliases",
+      "Creating aliases succeeded",
+      "Creating registry keys",
+      "Creating registry finished",
+      "Creating shortcuts",
+      "Creating shortcuts done",
+      "Setup completed without errors",
+      "*** Glaven SETUP COMPLETED SUCCESSFULLY ***",
+  };
+  EXPECT_THAT(host.Lines(), ElementsAreArray(expected));
+  EXPECT_THAT(host.Kinds(), testing::Each(EVENT_INFO));
+  EXPECT_FALSE(engine.m_bFailed);
+  EXPECT_FALSE(engine.m_bAdminPass);
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(host.nextEnabled, 1);
+  EXPECT_EQ(host.cancelEnabled, 0);
+  EXPECT_EQ(host.pendingCalls, 2 * 13 + 1);  // every record of both passes, and Q7Clean.exe
+
+  EXPECT_EQ(Content(kInstall + "\\Q7Admin.exe"), "admin");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "clean tool");
+  EXPECT_EQ(Content(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"), "tutorial");
+  // The filter step cleaned up after itself; the setup script went once loaded.
+  for (const char* gone : {"NETIP.INF", "NETIP_M.INF", "TarQ7IpFlt.sys", "Builder_glaven.txt"})
+    EXPECT_FALSE(Exists(kInstall + "\\temp\\" + gone)) << gone;
+  EXPECT_EQ(CleanupRuns(), 0);
+  EXPECT_EQ(ReadTextFile(work_ + "/registered.txt"), "DllRegisterServer\n");
+
+  std::string out;
+  ASSERT_EQ(testing_support::RunCommand("glaven-machine reg query 'HKLM\\SOFTWARE\\Vorantis\\Q7'",
+                                        &out), 0);
+  EXPECT_THAT(out, HasSubstr("InstallDir    REG_SZ    C:\\Program Files\\Vorantis\\Q7"));
+  EXPECT_THAT(out, HasSubstr("Levels    REG_DWORD    0x3"));
+
+  const std::vector<std::pair<std::string, std::string>> shortcuts = {
+      {"Glaven Admin.lnk", "GlavenUI.exe|Glaven Administration"},
+      {"Glaven Tutorial.lnk", "glaven_tutorial\\GlavenTutorial.exe|Glaven Tutorial"}};
+  for (const auto& [file, expectedLink] : shortcuts) {
+    std::string target, description;
+    ASSERT_EQ(platform::ReadShellLink(kStartMenu + "\\Vorantis\\Glaven\\" + file, target,
+                                      description),
+              platform::S_OK)
+        << file;
+    EXPECT_EQ(target + "|" + description, kInstall + "\\" + expectedLink);
+  }
+}
+
+TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesTheUpdate) {
+  RecordingHost first;
+  Install(first, BuildPackage(Product()));
+  // The start-menu folder of older versions, which the update removes.
+  fs::create_directories(Host(kStartMenu + "\\Vorantis\\Q7"));
+  WriteTextFile(Host(kStartMenu + "\\Vorantis\\Q7\\Old.lnk"), "old");
+
+  SetUpdateMode(true);
+  RecordingHost host;
+  CInstallationEngine engine(
+      host, false, std::nullopt,
+      BuildPackage(Replacing(Replacing(Product(), "Q7Clean.exe", "new clean tool"),
+                             "GlavenUI.exe", "new ui")));
+  engine.RunInstallation();
+
+  const std::vector<std::string> expected = {
+      "Extracting package content",
+      Extracted(kInstall + "\\Q7Admin.exe"),
+      Extracted(kInstall + "\\public_key"),
+      Extracted(kInstall + "\\GdiPlus.dll"),
+      "Extracting package finished",
+      "Creating registry keys",
+      "Creating registry finished",
+      "Creating shortcuts",
+      "Creating shortcuts done",
+      "Updating more recent version.",
+      "Extracting package content",
+      // public_key and GdiPlus.dll are left out: their "_old" names are taken by the first pass.
+      Extracted(kInstall + "\\GlavenUI.exe"),
+      Extracted(kInstall + "\\Q7Clean.exe"),
+      Extracted(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"),
+      Extracted(kInstall + "\\q7clean_glaven.exe"),
+      Extracted(kInstall + "\\Q7MigrationExt.dll"),
+      Extracted(kInstall + "\\temp\\NDISInst.exe"),
+      Extracted(kInstall + "\\temp\\NETIP.INF"),
+      Extracted(kInstall + "\\temp\\NETIP_M.INF"),
+      Extracted(kInstall + "\\temp\\TarQ7IpFlt.sys"),
+      Extracted(kInstall + "\\temp\\Builder_glaven.txt"),
+      "Extracting package finished",
+      "Creating registry keys",
+      "Creating registry finished",
+      "Creating shortcuts",
+      "Creating shortcuts done",
+      "Setup completed without errors",
+      "*** Glaven SETUP COMPLETED SUCCESSFULLY ***",
+  };
+  EXPECT_THAT(host.Lines(), ElementsAreArray(expected));
+  EXPECT_EQ(Content(kInstall + "\\GlavenUI.exe"), "new ui");
+  EXPECT_EQ(Content(kInstall + "\\GlavenUI.exe_old"), "ui");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "new clean tool");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "clean tool");
+  // No filter step: its files stay.
+  EXPECT_TRUE(Exists(kInstall + "\\temp\\NETIP.INF"));
+  EXPECT_FALSE(Exists(kStartMenu + "\\Vorantis\\Q7"));
+  const std::string pending = PendingOperations();
+  for (const char* old : {"GlavenUI.exe_old", "Q7Admin.exe_old", "Q7Clean.exe_old"})
+    EXPECT_THAT(pending, HasSubstr("\\??\\" + kInstall + "\\" + old + "||")) << old;
+  // Nothing of the cleanup tool's temporary copy stays behind.
+  std::string temp;
+  ASSERT_TRUE(platform::GetTempPath(temp));
+  EXPECT_TRUE(fs::is_empty(Host(temp)));
+
+  // Finish: the update's notice, then the restart deletes the old files.
+  engine.OnFinish();
+  EXPECT_THAT(host.boxes, ElementsAre("Computer restarts now in order changes to take effect! "
+                                      "\r\n\r\nPlease save and close all opened applications."));
+  EXPECT_EQ(host.endResult, kDialogOk);
+  EXPECT_EQ(platform::BootCount(), 1u);
+  EXPECT_FALSE(Exists(kInstall + "\\GlavenUI.exe_old"));
+  EXPECT_FALSE(Exists(kInstall + "\\Q7Clean.exe_old"));
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "new clean tool");
+}
+
+TEST_F(InstallationTest, PassFilterDecidesByCaseSensitiveNamesAnywhereInThePath) {
+  struct Case {
+    std::string target;
+    bool firstPass;
+    bool secondPass;
+  };
+  const std::vector<Case> cases = {
+      {"\\Q7Admin.exe", true, false},
+      {"\\public_key", true, true},
+      {"\\GdiPlus.dll", true, true},
+      {"\\q7admin.exe", false, true},
+      {"\\Q7Admin.exe.d\\notes.txt", true, false},
+      {"\\GlavenUI.exe", false, true},
+      {"\\deep\\er\\folders\\file.txt", false, true},
+  };
+  RecordingHost host;
+  CInstallationEngine engine(host, false);
+  const std::u16string data = u"x";
+  for (const Case& c : cases) {
+    for (bool adminPass : {true, false}) {
+      const std::string path = kInstall + c.target;
+      fs::remove_all(Host(kInstall));
+      engine.m_bAdminPass = adminPass;
+      const std::u16string target = platform::Utf8ToUtf16(kQ7 + c.target);
+      EXPECT_TRUE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
+      EXPECT_EQ(Exists(path), adminPass ? c.firstPass : c.secondPass)
+          << c.target << (adminPass ? " first pass" : " second pass");
+    }
+  }
+  // A path symbol the machine does not know leaves the record out.
+  const std::u16string unknown = u"$(CSIDL_NOWHERE)\\file.txt";
+  EXPECT_FALSE(engine.ExtractRecord(unknown.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
+}
+
+TEST_F(InstallationTest, ExtractionFailuresThrowWithTheirTextAndCode) {
+  RecordingHost host;
+  CInstallationEngine engine(host, false);
+  engine.m_bAdminPass = false;
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\blocked"), "a file where a folder must go");
+  WriteTextFile(Host(kInstall + "\\readonly.txt"), "old");
+  ASSERT_TRUE(platform::SetFileAttributes(kInstall + "\\readonly.txt",
+                                          platform::FILE_ATTRIBUTE_READONLY));
+  struct Case {
+    std::string target;
+    std::string text;
+    platform::DWORD code;
+  };
+  const std::vector<Case> cases = {
+      {"\\blocked\\file.txt", "Directory creation failed during extraction", 0},
+      {"\\readonly.txt", "CreateFile [" + kInstall + "\\readonly.txt] failed",
+       platform::ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    const std::u16string target = platform::Utf8ToUtf16(kQ7 + c.target);
+    try {
+      engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3);
+      ADD_FAILURE() << c.target << " did not throw";
+    } catch (const CInstallException& e) {
+      EXPECT_EQ(e.GetText(), c.text);
+      if (c.code != 0) EXPECT_EQ(e.GetErrorCode(), c.code) << c.target;
+    }
+  }
+  EXPECT_EQ(Content(kInstall + "\\readonly.txt"), "old");
+  EXPECT_TRUE(host.list.GetRows().empty());
+}
+
+TEST_F(InstallationTest, UpdateLeavesOutARecordWhoseOldNameIsTaken) {
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\file.txt"), "current");
+  WriteTextFile(Host(kInstall + "\\file.txt_old"), "from an earlier attempt");
+  SetUpdateMode(true);
+  RecordingHost host;
+  CInstallationEngine engine(host, false);
+  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\file.txt");
+  EXPECT_FALSE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_EQ(Content(kInstall + "\\file.txt"), "current");
+  EXPECT_EQ(Content(kInstall + "\\file.txt_old"), "from an earlier attempt");
+  EXPECT_TRUE(host.list.GetRows().empty());
+}
+
+TEST_F(InstallationTest, CleanupToolInPlaceIsReplacedThroughTheRenameRoute) {
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe"), "running copy");
+  RecordingHost host;
+  CInstallationEngine engine(host, false);
+  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\Q7Clean.exe");
+  EXPECT_TRUE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "new");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "running copy");
+  EXPECT_THAT(PendingOperations(), HasSubstr(kInstall + "\\Q7Clean.exe_old||"));
+  EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\Q7Clean.exe")));
+}
+
+// How a failing run ends, by where it fails. "?" stands for any line.
+struct FailureCase {
+  std::string name;
+  std::function<std::vector<PackFile>(InstallationTest&)> prepare;
+  std::vector<std::string> tail;  // the last lines of the report
+  std::vector<std::string> boxes;
+  int cleanupRuns;
+};
+
+const std::string kFailed = "Glaven SETUP FAILED";
+const std::string kPleaseWait = "Setup failed. Please wait while uninstall completes!!!";
+const std::string kUninstalled = "Uninstall completed!!!";
+
+void MakeReadOnlyFile(InstallationTest& t, const std::string& path);
+
+const std::vector<FailureCase>& FailureCases() {
+  static const std::vector<FailureCase> cases = {
+      {"FirstPassFolderBlocked",
+       [](InstallationTest& t) {
+         WriteTextFile(t.HostPath("C:\\Program Files\\Vorantis"), "a file where a folder goes");
+         return t.Product();
+       },
+       {"Extracting package content", "Directory creation failed during extraction",
+        "Cannot create a file when that file already exists.", kFailed},
+       {kPleaseWait},
+       0},
+      {"SecondPassReadOnlyFile",
+       [](InstallationTest& t) {
+         MakeReadOnlyFile(t, kInstall + "\\temp\\NETIP.INF");
+         return t.Product();
+       },
+       {"CreateFile [" + kInstall + "\\temp\\NETIP.INF] failed", "Access is denied.", kFailed,
+        kUninstalled},
+       {kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassFolderBlocked",
+       [](InstallationTest& t) {
+         fs::create_directories(t.HostPath(kInstall));
+         WriteTextFile(t.HostPath(kInstall + "\\temp"), "a file where a folder goes");
+         return t.Product();
+       },
+       {Extracted(kInstall + "\\Q7MigrationExt.dll"),
+        "Directory creation failed during extraction", "?", kFailed, kUninstalled},
+       {kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassRegistryKeyReadOnly",
+       [](InstallationTest& t) {
+         platform::HKEY key = 0;
+         platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kServiceKey, 0,
+                                  platform::KEY_ALL_ACCESS, key, nullptr);
+         platform::RegCloseKey(key);
+         platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, kServiceKey, true);
+         return t.Product();
+       },
+       {"Creating registry keys", std::string("Opening Registry key") + kServiceKey,
+        "Access is denied.", kFailed, kUninstalled},
+       {kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassFilterReportsZero",
+       [](InstallationTest& t) { return t.Product("NDISInst_zero.exe"); },
+       {"Creating aliases succeeded", "Driver installation failed", "?", kFailed, kUninstalled},
+       {"Driver installation failed!", kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassNoShellExtension",
+       [](InstallationTest& t) {
+         return InstallationTest::Without(t.Product(), "Q7MigrationExt.dll");
+       },
+       {"Creating registry keys", "ladlibrary::failed to register migrate shell extension",
+        "The specified module could not be found.", kFailed, kUninstalled},
+       {kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassBadSetupScript",
+       [](InstallationTest& t) {
+         return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
+                                            "REGISTRY_SECTION\n|broken|\n");
+       },
+       {"Creating registry keys", "Setup Error! Unexpected error occured", kFailed, kUninstalled},
+       {"Unexpected error occured", kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassWithoutCleanupProgram",
+       [](InstallationTest& t) {
+         MakeReadOnlyFile(t, kInstall + "\\temp\\NETIP.INF");
+         return InstallationTest::Without(t.Product(), "q7clean_glaven.exe");
+       },
+       {"Access is denied.", kFailed,
+        "Cleanup program \"" + kInstall +
+            "\\q7clean_glaven.exe\" could not be started: The system cannot find the file "
+            "specified.",
+        kUninstalled},
+       {kPleaseWait, kUninstalled},
+       0},
+  };
+  return cases;
+}
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureTest : public InstallationTest, public testing::WithParamInterface<FailureCase> {};
+
+void MakeReadOnlyFile(InstallationTest& t, const std::string& path) {
+  fs::create_directories(fs::path(t.HostPath(path)).parent_path());
+  WriteTextFile(t.HostPath(path), "old");
+  ASSERT_TRUE(platform::SetFileAttributes(path, platform::FILE_ATTRIBUTE_READONLY));
+}
+
+TEST_P(FailureTest, EndsTheReport) {
+  const FailureCase& c = GetParam();
+  const std::string package = BuildPackage(c.prepare(*this));
+  RecordingHost host;
+  CInstallationEngine engine(host, false, std::nullopt, package);
+  engine.RunInstallation();
+
+  const std::vector<std::string> lines = host.Lines();
+  ASSERT_GE(lines.size(), c.tail.size()) << testing::PrintToString(lines);
+  const std::vector<std::string> tail(lines.end() - c.tail.size(), lines.end());
+  for (size_t i = 0; i < c.tail.size(); ++i)
+    if (c.tail[i] != "?") EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
+  EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
+  EXPECT_EQ(host.boxes, c.boxes);
+  EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
+  EXPECT_TRUE(engine.m_bFailed);
+  EXPECT_EQ(engine.m_bAdminPass, c.name.rfind("FirstPass", 0) == 0);
+  EXPECT_EQ(host.nextEnabled, 1);
+  EXPECT_EQ(host.cancelEnabled, 0);
+  // A run that got as far as the registry step leaves no setup script behind.
+  if (c.name == "SecondPassRegistryKeyReadOnly" || c.name == "SecondPassNoShellExtension")
+    EXPECT_FALSE(Exists(kInstall + "\\temp\\Builder_glaven.txt"));
+
+  // OK closes the wizard without offering a restart.
+  engine.OnFinish();
+  EXPECT_EQ(host.boxes, c.boxes);
+  EXPECT_EQ(host.endResult, kDialogOk);
+  EXPECT_EQ(platform::BootCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, testing::ValuesIn(FailureCases()),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(InstallationTest, ShortcutThatCannotBeWrittenIsOnlyAWarning) {
+  // A folder standing where the link file goes.
+  fs::create_directories(Host(kStartMenu + "\\Vorantis\\Glaven\\Glaven Admin.lnk"));
+  RecordingHost host;
+  Install(host, BuildPackage(Product()));
+  const std::vector<std::string> lines = host.Lines();
+  const auto shortcuts = std::find(lines.begin(), lines.end(), "Creating shortcuts");
+  ASSERT_NE(shortcuts, lines.end());
+  EXPECT_EQ(shortcuts[1],
+            "Failed to create shortcut: \"" + kStartMenu + "\\Vorantis\\Glaven\\Glaven Admin.lnk\"");
+  EXPECT_EQ(host.list.GetRows()[shortcuts - lines.begin() + 1].nKind, EVENT_WARNING);
+  EXPECT_EQ(shortcuts[2], "Creating shortcuts done");
+  EXPECT_EQ(lines.back(), "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
+}
+
+TEST(ErrorMessageText, SystemTextOrItsFallbacks) {
+  const std::vector<std::pair<platform::HRESULT, std::string>> cases = {
+      {platform::HResultFromWin32(platform::ERROR_ACCESS_DENIED), "Access is denied."},
+      {0, "The operation completed successfully."},
+      {static_cast<platform::HRESULT>(0x80040201u), "IDispatch error #1"},
+      {static_cast<platform::HRESULT>(0x8004FFFFu), "IDispatch error #65023"},
+      {static_cast<platform::HRESULT>(0x80040200u), "Unknown error 0x80040200"},
+      {static_cast<platform::HRESULT>(0x8BADF00Du), "Unknown error 0x8BADF00D"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(GetErrorMessageText(code), text) << code;
+}
+
+// Finishing the wizard: which question, and whether the computer restarts.
+TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
+  struct Case {
+    const char* name;
+    bool silent, failed, lastPage, privilege;
+    platform::BoxAnswer answer;
+    std::vector<std::string> boxes;
+    unsigned boots;
+    int endResult;
+  };
+  const std::string question = "Computer must be restarted for changes to take effect! Restart?";
+  const std::string refused = "System reboot failed. Please restart at a later time!";
+  const std::vector<Case> cases = {
+      {"yes", false, false, true, true, platform::BoxAnswer::Yes, {question}, 1, kDialogOk},
+      {"no", false, false, true, true, platform::BoxAnswer::No, {question}, 0, kDialogOk},
+      {"not the last page", false, false, false, true, platform::BoxAnswer::Yes, {}, 0, -1},
+      {"failed", false, true, true, true, platform::BoxAnswer::Yes, {}, 0, kDialogOk},
+      {"no privilege", false, false, true, false, platform::BoxAnswer::Yes, {question, refused},
+       0, kDialogOk},
+      {"silent after a failure", true, true, true, true, platform::BoxAnswer::No, {}, 1,
+       kDialogOk},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(platform::SetMachineSetting("shutdown-privilege", c.privilege ? "yes" : "no",
+                                            error));
+    const unsigned bootsBefore = platform::BootCount();
+    RecordingHost host;
+    host.answer = c.answer;
+    host.lastPageShown = c.lastPage;
+    CInstallationEngine engine(host, c.silent);
+    engine.m_bFailed = c.failed;
+    engine.OnFinish();
+    EXPECT_EQ(host.boxes, c.boxes) << c.name;
+    EXPECT_EQ(platform::BootCount() - bootsBefore, c.boots) << c.name;
+    EXPECT_EQ(host.endResult, c.endResult) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "installer/system_components.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "installer/process_values.h"
+#include "installer/run_program.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+using platform::DWORD;
+using platform::LONG;
+
+namespace {
+
+constexpr DWORD kNameRoom = 260;  // characters, terminator included
+constexpr DWORD kKeyAccess =
+    platform::KEY_QUERY_VALUE | platform::KEY_SET_VALUE | platform::KEY_CREATE_SUB_KEY;
+
+const char* const kFilterFiles[] = {"\\NETIP.INF", "\\NETIP_M.INF", "\\tarq7ipflt.sys"};
+constexpr char kFilterInstaller[] = "\\NDISInst.exe";
+
+class KeyCloser {
+ public:
+  explicit KeyCloser(platform::HKEY key) : key_(key) {}
+  ~KeyCloser() { platform::RegCloseKey(key_); }
+  KeyCloser(const KeyCloser&) = delete;
+  KeyCloser& operator=(const KeyCloser&) = delete;
+
+ private:
+  platform::HKEY key_;
+};
+
+void AppendUnits(std::vector<uint8_t>& bytes, std::u16string_view text) {
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+}
+
+// The twin of one multi-string: each string up to the empty one that ends the list, with the
+// suffix; then the final NUL.
+std::vector<uint8_t> SuffixedMultiString(const std::vector<uint8_t>& data) {
+  static const std::u16string kSuffix = platform::Utf8ToUtf16(kAliasSuffix);
+  std::vector<uint8_t> result;
+  std::u16string current;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    if (unit != 0) {
+      current += unit;
+      continue;
+    }
+    if (current.empty()) break;
+    AppendUnits(result, current);
+    AppendUnits(result, kSuffix);
+    AppendUnits(result, u"\0");
+    current.clear();
+  }
+  AppendUnits(result, std::u16string_view(u"\0", 1));
+  return result;
+}
+
+// Makes the twin of value name; 0 or the code that stops the step.
+DWORD TwinAliasValue(platform::HKEY key, const std::string& name) {
+  DWORD type = 0, size = 0;
+  if (LONG e = platform::RegQueryValueEx(key, name, &type, nullptr, &size))
+    return static_cast<DWORD>(e);
+  if (type != platform::REG_MULTI_SZ) return platform::ERROR_INVALID_DATA;
+  if (size / 2 < 2) return platform::ERROR_INSUFFICIENT_BUFFER;
+  std::vector<uint8_t> data(size);
+  if (LONG e = platform::RegQueryValueEx(key, name, &type, data.data(), &size))
+    return static_cast<DWORD>(e);
+  data.resize(size);
+  // Well formed: whole characters, the last two of them NUL.
+  if (size < 4 || size % 2 != 0 || data[size - 1] != 0 || data[size - 2] != 0 ||
+      data[size - 3] != 0 || data[size - 4] != 0)
+    return platform::ERROR_INVALID_DATA;
+  const std::vector<uint8_t> twin = SuffixedMultiString(data);
+  return static_cast<DWORD>(platform::RegSetValueEx(key, name + kAliasSuffix,
+                                                    platform::REG_MULTI_SZ, twin.data(),
+                                                    static_cast<DWORD>(twin.size())));
+}
+
+}  // namespace
+
+DWORD CreateNpfsAliases() {
+  platform::HKEY key = 0;
+  if (LONG e = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, kKeyAccess,
+                                      key))
+    return static_cast<DWORD>(e);
+  KeyCloser closer(key);
+  // Counted once: the twins land after the last value and are not visited.
+  DWORD count = 0;
+  if (LONG e = platform::RegQueryInfoKey(key, nullptr, &count)) return static_cast<DWORD>(e);
+  for (DWORD index = 0; index < count; ++index) {
+    std::string name;
+    DWORD nameChars = kNameRoom;
+    const LONG e = platform::RegEnumValue(key, index, name, nameChars, nullptr, nullptr, nullptr);
+    if (e == platform::ERROR_NO_MORE_ITEMS) return platform::ERROR_SUCCESS;
+    if (e != platform::ERROR_SUCCESS) return static_cast<DWORD>(e);
+    if (DWORD result = TwinAliasValue(key, name)) return result;
+  }
+  return platform::ERROR_SUCCESS;
+}
+
+bool InstallNetworkFilter() {
+  const std::string& temp = GetInstallTempFolder();
+  bool succeeded = false;
+  if (RunProgram(MakeCommandLine(temp + kFilterInstaller), true)) {
+    platform::HKEY key = 0;
+    if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess, key) ==
+        platform::ERROR_SUCCESS) {
+      uint32_t result = 0;
+      DWORD size = sizeof result;
+      // The type is not examined; a value that does not fit four bytes is no success either.
+      if (platform::RegQueryValueEx(key, kFilterResultValue, nullptr, &result, &size) !=
+          platform::ERROR_SUCCESS)
+        result = 0;
+      succeeded = result == 1;
+      platform::RegCloseKey(key);
+    }
+  }
+  // Keep the error that ended the step: the clean-up below fails routinely (temp is not empty).
+  const DWORD error = platform::GetLastError();
+  for (const char* file : kFilterFiles) platform::DeleteFile(temp + file);
+  platform::RemoveDirectory(temp);
+  platform::SetLastError(error);
+  return succeeded;
+}

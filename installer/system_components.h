@@ -1,0 +1,20 @@
+#pragma once
+// Two set-up steps of a fresh installation that the setup script does not express: the
+// virtual environment's twins of the named-pipe aliases, and the network filter driver.
+#include "platform/errors.h"
+
+constexpr char kNpfsAliasesKey[] = "System\\CurrentControlSet\\Services\\Npfs\\Aliases";
+constexpr char kAliasSuffix[] = "_VE1";
+constexpr char kFilterResultKey[] = "Software\\Vorantis\\Q7\\Setup";
+constexpr char kFilterResultValue[] = "NDISSetup";
+
+// For every multi-string value X of the aliases key, writes X + "_VE1" holding each of X's
+// strings with "_VE1" appended. 0, or the code of the first failing registry operation, or
+// ERROR_INVALID_DATA for a value that is not a well-formed multi-string (values before it
+// already have their twins).
+platform::DWORD CreateNpfsAliases();
+
+// Runs the filter installer from the install temp folder and reads the result it leaves in the
+// registry (NDISSetup = 1 is success); then deletes its INF and driver files and, when empty,
+// the temp folder. False when the program could not be started or did not report success.
+bool InstallNetworkFilter();
