@@ -35,11 +35,19 @@ TempMachine::TempMachine(const std::string& os) : dir_(MakeTempDir()), root_(dir
   std::string error;
   if (!platform::InitMachine(root_, os, false, error))
     throw std::runtime_error("cannot create the test machine image: " + error);
+  const char* previous = getenv("GLAVEN_MACHINE");
+  hadPrevious_ = previous != nullptr;
+  if (previous) previous_ = previous;
   platform::SelectMachine(root_);
   setenv("GLAVEN_MACHINE", root_.c_str(), 1);
 }
 
 TempMachine::~TempMachine() {
+  // Nothing may go on using the image once it is deleted.
+  if (hadPrevious_)
+    setenv("GLAVEN_MACHINE", previous_.c_str(), 1);
+  else
+    unsetenv("GLAVEN_MACHINE");
   platform::SelectMachine("");
   std::error_code ec;
   // Tests may leave read-only files behind: make everything writable before removing.

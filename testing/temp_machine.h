@@ -20,6 +20,8 @@ class TempMachine {
  private:
   std::string dir_;
   std::string root_;
+  std::string previous_;
+  bool hadPrevious_ = false;
 };
 
 // Runs a shell command with GLAVEN_MACHINE and PATH (our programs first) set; returns the exit
