@@ -260,6 +260,31 @@ TEST(PackageOsFilterTest, DeliversRecordsMeantForTheRunningSystem) {
   }
 }
 
+TEST_F(PackageTest, DeliversEveryRecordsBytesWhateverItsSize) {
+  // Small records come from shared reads, large ones from mappings; a foreign record between
+  // them must not shift what the next ones see.
+  const struct {
+    size_t size;
+    uint32_t os;
+  } sizes[] = {{10, 1}, {300 * 1024, 3}, {5, 0}, {200 * 1024, 3}, {200 * 1024, 3}, {200 * 1024, 3},
+               {200 * 1024, 3}, {200 * 1024, 3}, {200 * 1024, 3}, {1, 3}, {3 * 1024 * 1024 + 1, 3}, {7, 3}};
+  std::vector<Entry> entries;
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string content(sizes[i].size, '\0');
+    for (size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>('a' + (i * 7 + k) % 26);
+    entries.push_back({"C:\\d", "r" + std::to_string(i), content, sizes[i].os});
+    if (sizes[i].os != 0) expected.push_back(content);  // the image is Windows XP
+  }
+  Build(Path("program.exe"), Path("setup.exe"), entries);
+  CSetupPackage reader(Path("setup.exe"), "", "");
+  RecordingHandler handler;
+  reader.EnumerateRecords(&handler);
+  std::vector<std::string> got;
+  for (const Delivered& d : handler.records) got.push_back(d.data);
+  EXPECT_TRUE(got == expected);
+}
+
 // A damaged record list with an intact trailer: refused before any handler call, naming the
 // record and its offset.
 TEST_F(PackageTest, RefusesADamagedRecordListBeforeHandingOutAnything) {

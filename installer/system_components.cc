@@ -44,6 +44,7 @@ void AppendUnits(std::vector<uint8_t>& bytes, std::u16string_view text) {
 // suffix; then the final NUL.
 std::vector<uint8_t> SuffixedMultiString(const std::vector<uint8_t>& data) {
   static const std::u16string kSuffix = platform::Utf8ToUtf16(kAliasSuffix);
+  static const std::u16string kNul(1, u'\0');
   std::vector<uint8_t> result;
   std::u16string current;
   for (size_t i = 0; i + 1 < data.size(); i += 2) {
@@ -55,10 +56,10 @@ std::vector<uint8_t> SuffixedMultiString(const std::vector<uint8_t>& data) {
     if (current.empty()) break;
     AppendUnits(result, current);
     AppendUnits(result, kSuffix);
-    AppendUnits(result, u"\0");
+    AppendUnits(result, kNul);
     current.clear();
   }
-  AppendUnits(result, std::u16string_view(u"\0", 1));
+  AppendUnits(result, kNul);
   return result;
 }
 

@@ -19,7 +19,7 @@ bool DeviceIoControl(const std::string& deviceName /* "\\.\TARVEADM" */, DWORD c
 // cut to outputSize. The answer fails the request by setting a last error (SetLastError); the
 // caller's DeviceIoControl then fails with that code. Runs until stop(context) returns true
 // (first asked as soon as the device answers, then at least every 100 ms while waiting), or
-// for one answered request when once is set.
+// for one request when once is set.
 // A socket left by a server that is gone is replaced; a device already being served is refused.
 // A client that sends nothing within 10 seconds is dropped; clients wait at most as long for
 // the answer (then ERROR_SEM_TIMEOUT; a device that breaks off gives ERROR_GEN_FAILURE).

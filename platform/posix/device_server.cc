@@ -60,7 +60,8 @@ bool ReadRequest(int fd, DWORD& code, std::vector<uint8_t>& input, DWORD& output
   return true;
 }
 
-// Answers one connection; true when a request was answered.
+// Answers one connection; true when a request came in, whether or not its client was still
+// there to take the answer.
 bool ServeConnection(int fd, DeviceAnswer answer, void* context) {
   posix::SetDeviceTimeouts(fd);
   DWORD code = 0;
@@ -82,7 +83,8 @@ bool ServeConnection(int fd, DeviceAnswer answer, void* context) {
     posix::PutU32(reply, static_cast<uint32_t>(output.size()));
     reply.insert(reply.end(), output.begin(), output.end());
   }
-  return posix::SendAll(fd, reply.data(), reply.size());
+  posix::SendAll(fd, reply.data(), reply.size());
+  return true;
 }
 
 }  // namespace

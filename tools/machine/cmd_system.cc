@@ -31,7 +31,7 @@ constexpr const char* kDeviceUsage =
     "  The product query (code 0x0022214B) is answered with TEXT as UTF-16 with a NUL, in an\n"
     "  output of the size asked for (cut when TEXT does not fit); other codes fail with\n"
     "  ERROR_INVALID_FUNCTION.\n"
-    "  --once  stop after the first answered request\n";
+    "  --once  stop after the first request\n";
 
 bool WantsHelp(const Args& args) {
   for (const std::string& arg : args)
