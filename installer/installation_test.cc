@@ -264,6 +264,10 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
                                         &out), 0);
   EXPECT_THAT(out, HasSubstr("InstallDir    REG_SZ    C:\\Program Files\\Vorantis\\Q7"));
   EXPECT_THAT(out, HasSubstr("Levels    REG_DWORD    0x3"));
+  ASSERT_EQ(testing_support::RunCommand(
+                "glaven-machine reg query 'HKLM\\" + std::string(kNpfsAliasesKey) + "'", &out),
+            0);
+  EXPECT_THAT(out, HasSubstr("ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\\0scerpc_VE1\\0svcctl_VE1"));
 
   const std::vector<std::pair<std::string, std::string>> shortcuts = {
       {"Glaven Admin.lnk", "GlavenUI.exe|Glaven Administration"},
