@@ -1,9 +1,16 @@
 #include "platform/posix/pending_operations.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/posix/errno_map.h"
 #include "platform/registry.h"
@@ -88,6 +95,32 @@ std::string WithoutNtPrefix(const std::string& path) {
 
 }  // namespace
 
+PendingOperationsLock::PendingOperationsLock() {
+  const std::string folder = MachineRoot() + "/objects";
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    FailFromErrno();
+    return;
+  }
+  fd_ = ::open((folder + "/.pending-operations.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    FailFromErrno();
+    return;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd_, LOCK_EX);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    FailFromErrno();
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+PendingOperationsLock::~PendingOperationsLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 bool RecordPendingOperation(const std::string& from, const std::string& to, bool replaceExisting) {
   std::string fullFrom;
   if (!GetFullPathName(from, fullFrom)) return false;
@@ -98,6 +131,8 @@ bool RecordPendingOperation(const std::string& from, const std::string& to, bool
     target = (replaceExisting ? "!" : "") + std::string(kNtPrefix) + fullTo;
   }
 
+  PendingOperationsLock lock;
+  if (!lock.Held()) return false;
   Key key;
   LONG rc = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, REG_OPTION_NON_VOLATILE,
                            KEY_QUERY_VALUE | KEY_SET_VALUE, key.handle, nullptr);

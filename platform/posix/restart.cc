@@ -73,6 +73,13 @@ bool CarryOutRestart(std::vector<std::string>& report, std::string& error) {
   report.clear();
   if (!EnsureMachine(error)) return posix::Fail(ERROR_PATH_NOT_FOUND);
 
+  posix::PendingOperationsLock lock;
+  if (!lock.Held()) {
+    const DWORD code = GetLastError();
+    error = fmt::sprintf("cannot lock the pending file operations of the machine image %s: %s",
+                         MachineRoot(), ErrorText(code));
+    return posix::Fail(code);
+  }
   std::vector<posix::PendingOperation> operations;
   std::string incomplete;
   if (!posix::ReadPendingOperations(operations, &incomplete)) {
