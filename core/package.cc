@@ -29,9 +29,9 @@ std::string SystemText(DWORD error) {
 }
 
 // Reads up to size bytes at offset; got is what the file held there.
-void ReadAt(platform::File& file, const std::string& path, uint64_t offset, void* buffer,
-            size_t size, size_t& got) {
-  if (!file.Seek(offset) || !file.Read(buffer, size, got)) ThrowFileError(path);
+void ReadOrThrow(platform::File& file, const std::string& path, uint64_t offset, void* buffer,
+                 size_t size, size_t& got) {
+  if (!file.ReadAt(offset, buffer, size, got)) ThrowFileError(path);
 }
 
 struct ProgressContext {
@@ -82,7 +82,7 @@ void CSetupPackage::ReadTrailer() {
 
   uint8_t word[4];
   size_t got = 0;
-  ReadAt(m_source, m_strSourcePath, size - 4, word, 4, got);
+  ReadOrThrow(m_source, m_strSourcePath, size - 4, word, 4, got);
   if (got < 4) return;
   const uint32_t signatureLength = ReadLe32(word);
   // A file too short for the trailer that S announces carries no package.
@@ -90,8 +90,8 @@ void CSetupPackage::ReadTrailer() {
 
   // The head first: a plain program's last bytes must not make us read a long "signature".
   uint8_t head[kTrailerHeadSize];
-  ReadAt(m_source, m_strSourcePath, size - signatureLength - kTrailerHeadSize - kSignatureLengthSize,
-         head, sizeof head, got);
+  ReadOrThrow(m_source, m_strSourcePath,
+              size - signatureLength - kTrailerHeadSize - kSignatureLengthSize, head, sizeof head, got);
   if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) return;
 
   m_nProgramLength = ReadLe32(head + kTrailerProgramLength);
@@ -102,8 +102,8 @@ void CSetupPackage::ReadTrailer() {
 
   if (signatureLength > kMaxSignatureLength || m_nProgramLength > size) return;
   std::vector<uint8_t> signature(signatureLength);
-  ReadAt(m_source, m_strSourcePath, size - signatureLength - kSignatureLengthSize, signature.data(),
-         signature.size(), got);
+  ReadOrThrow(m_source, m_strSourcePath, size - signatureLength - kSignatureLengthSize,
+              signature.data(), signature.size(), got);
   if (got < signature.size()) return;
   // Mapped rather than read into the heap: the pages are only touched when a key is there.
   platform::MappedView program;

@@ -105,7 +105,8 @@ class SilentInstallTest : public ::testing::Test {
 
   std::string BuildInstaller() {
     std::string out;
-    EXPECT_EQ(RunCommand("cd " + Quote(config_) + " && glaven-pack build . --output " +
+    // The builder script's sources are relative to the folder it runs in.
+    EXPECT_EQ(RunCommand("env -C " + Quote(config_) + " glaven-pack build . --output " +
                              Quote(dir_ + "/setup"),
                          &out),
               0)
@@ -290,7 +291,7 @@ const std::vector<FailureCase>& FailureCases() {
        [](SilentInstallTest& t) {
          t.PrepareConfig();
          Block(t, kInstall + "\\temp\\NETIP.INF");
-         fs::permissions(t.Host(kInstall + "\\temp\\NETIP.INF"), fs::perms::all_write,
+         fs::permissions(t.Host(kInstall + "\\temp\\NETIP.INF"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        },
        {"CreateFile [" + kInstall + "\\temp\\NETIP.INF] failed", "Access is denied.", kFailed,

@@ -1,7 +1,6 @@
 #include "pages/event_list.h"
 
-#include <ctime>
-
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/special_folders.h"
@@ -15,14 +14,11 @@ std::string& LogFilePath() {
 }
 
 EventTime LocalTimeNow() {
-  std::time_t now = std::time(nullptr);
+  platform::TimeOfDay now = platform::LocalTimeOfDay();
   EventTime t;
-  // One interface thread adds rows, so the shared buffer of localtime is safe here.
-  if (const std::tm* local = std::localtime(&now)) {
-    t.nHour = local->tm_hour;
-    t.nMinute = local->tm_min;
-    t.nSecond = local->tm_sec;
-  }
+  t.nHour = now.hour;
+  t.nMinute = now.minute;
+  t.nSecond = now.second;
   return t;
 }
 

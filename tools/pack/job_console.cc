@@ -12,7 +12,9 @@ namespace {
 constexpr unsigned long long kBarThreshold = 4ull << 20;
 }  // namespace
 
-CJobConsole::CJobConsole() : m_bBarAllowed(platform::IsTerminal(platform::ConsoleStream::Error)) {}
+CJobConsole::CJobConsole()
+    : m_bBarAllowed(platform::IsTerminal(platform::ConsoleStream::Error)),
+      m_bInteractive(platform::IsTerminal(platform::ConsoleStream::Output)) {}
 
 const char* CJobConsole::KindWord(int kind) {
   switch (kind) {
@@ -28,7 +30,8 @@ void CJobConsole::OnEventAdded(const EventRow& row) {
   std::string text = row.strMessage;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   fmt::print("{} {} {}\n", row.strTime, KindWord(row.nKind), text);
-  std::fflush(stdout);
+  // A terminal sees each row at once; a pipe or file gets them buffered (thousands of rows).
+  if (m_bInteractive) std::fflush(stdout);
 }
 
 void CJobConsole::OnFileProgress(const std::string& sourceFile, unsigned long long done,

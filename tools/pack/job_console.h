@@ -24,6 +24,7 @@ class CJobConsole : public IEventListObserver, public IPackProgress {
   void ClearBar();
 
   bool m_bBarAllowed;
+  bool m_bInteractive;
   bool m_bBarShown = false;
   int m_nLastPercent = -1;
 };
