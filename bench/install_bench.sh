@@ -92,7 +92,8 @@ blocked="$(glaven-machine path 'C:\Program Files\Vorantis\Q7\payload')"
 mkdir -p "$(dirname "$blocked")" && echo "in the way" >"$blocked"
 dd if="$work/big-setup.exe" iflag=nocache count=0 status=none
 /usr/bin/time -f "%e %F" -o "$work/time.txt" "$work/big-setup.exe" -silent >/dev/null 2>&1 || true
-read -r seconds faults <"$work/time.txt"
+# The installer ends with exit code 4 here, which time writes on a line of its own first.
+read -r seconds faults < <(tail -n 1 "$work/time.txt")
 printf "  %-28s %7.2f s   %7d major page faults (%.1f MiB at 4 KiB each; the record is 1024 MiB)\n" \
   "first pass + failed start" "$seconds" "$faults" "$(echo "$faults * 4 / 1024" | bc -l)"
 

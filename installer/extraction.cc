@@ -69,28 +69,45 @@ bool CInstallationEngine::ExtractRecord(const char16_t* targetPath, const uint8_
     return true;
   }
 
-  CreateTargetFolder(path);
-  if (Contains(path, kCleanupTool))
+  // Records of one folder follow each other: the folder made for the previous record is taken
+  // to stand until opening the file says otherwise.
+  const std::string folder = FolderOf(path);
+  const bool folderMade = m_strLastFolder == folder;
+  if (!folderMade) MakeTargetFolder(folder);
+  if (Contains(path, kCleanupTool)) {
     ReplaceInUseFile(target, data, size);
-  else
-    WriteRecordFile(path, data, size);
+  } else if (!WriteRecordFile(path, data, size, folderMade)) {
+    MakeTargetFolder(folder);
+    WriteRecordFile(path, data, size, false);
+  }
 
   AddEvent(m_host.GetEventList(), EVENT_INFO, "Extracted file \"%s\"", path);
   return true;
 }
 
-void CInstallationEngine::WriteRecordFile(const std::string& path, const uint8_t* data,
-                                          uint32_t size) {
+void CInstallationEngine::MakeTargetFolder(const std::string& folder) {
+  m_strLastFolder.reset();
+  if (!CreateFolderTree(folder))
+    throw CInstallException("Directory creation failed during extraction");
+  m_strLastFolder = folder;
+}
+
+bool CInstallationEngine::WriteRecordFile(const std::string& path, const uint8_t* data,
+                                          uint32_t size, bool folderMayBeGone) {
   platform::File file;
   if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
-                 platform::Disposition::CreateAlways))
+                 platform::Disposition::CreateAlways)) {
+    if (folderMayBeGone && platform::GetLastError() == platform::ERROR_PATH_NOT_FOUND)
+      return false;
     throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path));
+  }
   if (!file.Write(data, size)) {
     const platform::DWORD error = platform::GetLastError();
     file.Close();
     throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error);
   }
   file.Close();
+  return true;
 }
 
 bool CInstallationEngine::ReplaceInUseFile(const std::string& targetPath, const uint8_t* data,

@@ -60,6 +60,7 @@ void CInstallationEngine::RunInstallation() {
 }
 
 void CInstallationEngine::ExtractFromPackage() {
+  m_strLastFolder.reset();
   CSetupPackage package(m_strPackagePath, "", "");
   package.EnumerateRecords(this);
 }

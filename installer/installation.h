@@ -54,11 +54,15 @@ class CInstallationEngine : public IPackageRecordHandler {
   void ReportUnexpectedException(CEventList& list);
   void FinishRun(CEventList& list);
   void RunCleanupProgram(CEventList& list);
-  void WriteRecordFile(const std::string& path, const uint8_t* data, uint32_t size);
+  void MakeTargetFolder(const std::string& folder);
+  // False only when folderMayBeGone and the folder is missing; other failures throw.
+  bool WriteRecordFile(const std::string& path, const uint8_t* data, uint32_t size,
+                       bool folderMayBeGone);
   void ExtractFromPackage();
 
   IInstallationHost& m_host;
   std::string m_strPackagePath;
+  std::optional<std::string> m_strLastFolder;  // made for the previous record of this pass
 };
 
 // The system's text for a result code, without its trailing line break; when the system has

@@ -86,6 +86,11 @@ class RecordingHost : public IInstallationHost {
 };
 
 struct PackFile {
+  PackFile(std::string folder, std::string name, std::string content, std::string sourcePath = "")
+      : folder(std::move(folder)),
+        name(std::move(name)),
+        content(std::move(content)),
+        sourcePath(std::move(sourcePath)) {}
   std::string folder;  // target folder with path symbols
   std::string name;
   std::string content;     // written to a source file, unless
@@ -267,7 +272,8 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   ASSERT_EQ(testing_support::RunCommand(
                 "glaven-machine reg query 'HKLM\\" + std::string(kNpfsAliasesKey) + "'", &out),
             0);
-  EXPECT_THAT(out, HasSubstr("ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\\0scerpc_VE1\\0svcctl_VE1"));
+  EXPECT_THAT(out,
+              HasSubstr("ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\\0scerpc_VE1\\0svcctl_VE1"));
 
   const std::vector<std::pair<std::string, std::string>> shortcuts = {
       {"Glaven Admin.lnk", "GlavenUI.exe|Glaven Administration"},
@@ -415,7 +421,9 @@ TEST_F(InstallationTest, ExtractionFailuresThrowWithTheirTextAndCode) {
       ADD_FAILURE() << c.target << " did not throw";
     } catch (const CInstallException& e) {
       EXPECT_EQ(e.GetText(), c.text);
-      if (c.code != 0) EXPECT_EQ(e.GetErrorCode(), c.code) << c.target;
+      if (c.code != 0) {
+        EXPECT_EQ(e.GetErrorCode(), c.code) << c.target;
+      }
     }
   }
   EXPECT_EQ(Content(kInstall + "\\readonly.txt"), "old");
@@ -564,8 +572,9 @@ TEST_P(FailureTest, EndsTheReport) {
   const std::vector<std::string> lines = host.Lines();
   ASSERT_GE(lines.size(), c.tail.size()) << testing::PrintToString(lines);
   const std::vector<std::string> tail(lines.end() - c.tail.size(), lines.end());
-  for (size_t i = 0; i < c.tail.size(); ++i)
+  for (size_t i = 0; i < c.tail.size(); ++i) {
     if (c.tail[i] != "?") EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
+  }
   EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
   EXPECT_EQ(host.boxes, c.boxes);
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
@@ -574,8 +583,9 @@ TEST_P(FailureTest, EndsTheReport) {
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
   // A run that got as far as the registry step leaves no setup script behind.
-  if (c.name == "SecondPassRegistryKeyReadOnly" || c.name == "SecondPassNoShellExtension")
+  if (c.name == "SecondPassRegistryKeyReadOnly" || c.name == "SecondPassNoShellExtension") {
     EXPECT_FALSE(Exists(kInstall + "\\temp\\Builder_glaven.txt"));
+  }
 
   // OK closes the wizard without offering a restart.
   engine.OnFinish();
@@ -597,8 +607,8 @@ TEST_F(InstallationTest, ShortcutThatCannotBeWrittenIsOnlyAWarning) {
   const std::vector<std::string> lines = host.Lines();
   const auto shortcuts = std::find(lines.begin(), lines.end(), "Creating shortcuts");
   ASSERT_NE(shortcuts, lines.end());
-  EXPECT_EQ(shortcuts[1],
-            "Failed to create shortcut: \"" + kStartMenu + "\\Vorantis\\Glaven\\Glaven Admin.lnk\"");
+  EXPECT_EQ(shortcuts[1], "Failed to create shortcut: \"" + kStartMenu +
+                              "\\Vorantis\\Glaven\\Glaven Admin.lnk\"");
   EXPECT_EQ(host.list.GetRows()[shortcuts - lines.begin() + 1].nKind, EVENT_WARNING);
   EXPECT_EQ(shortcuts[2], "Creating shortcuts done");
   EXPECT_EQ(lines.back(), "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");

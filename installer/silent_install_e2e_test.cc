@@ -192,7 +192,8 @@ TEST_F(SilentInstallTest, FreshInstallationPutsTheExampleInPlaceAndRestarts) {
   // The filter step passed and took its files along; the setup script went once read.
   for (const char* gone : {"NETIP.INF", "NETIP_M.INF", "TarQ7IpFlt.sys", "Builder_glaven.txt"})
     EXPECT_FALSE(Exists(kInstall + "\\temp\\" + gone)) << gone;
-  EXPECT_THAT(Query("HKLM\\Software\\Vorantis\\Q7\\Setup"), HasSubstr("NDISSetup    REG_DWORD    0x1"));
+  EXPECT_THAT(Query("HKLM\\Software\\Vorantis\\Q7\\Setup"),
+              HasSubstr("NDISSetup    REG_DWORD    0x1"));
   EXPECT_THAT(Query("HKLM\\SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases"),
               HasSubstr("lsass_VE1    REG_MULTI_SZ    "
                         "netlogon_VE1\\0lsarpc_VE1\\0samr_VE1\\0protected_storage_VE1"));
@@ -291,7 +292,8 @@ const std::vector<FailureCase>& FailureCases() {
        [](SilentInstallTest& t) {
          t.PrepareConfig();
          Block(t, kInstall + "\\temp\\NETIP.INF");
-         fs::permissions(t.Host(kInstall + "\\temp\\NETIP.INF"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+         fs::permissions(t.Host(kInstall + "\\temp\\NETIP.INF"),
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        },
        {"CreateFile [" + kInstall + "\\temp\\NETIP.INF] failed", "Access is denied.", kFailed,
@@ -347,8 +349,9 @@ TEST_P(SilentFailureTest, ExitsWithFourAfterTheReportAndStillRestarts) {
   const std::vector<std::string> lines = LogLines();
   ASSERT_GE(lines.size(), c.tail.size());
   const std::vector<std::string> tail(lines.end() - c.tail.size(), lines.end());
-  for (size_t i = 0; i < tail.size(); ++i)
+  for (size_t i = 0; i < tail.size(); ++i) {
     if (c.tail[i] != "?") EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
+  }
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
   EXPECT_THAT(Info(), HasSubstr("boots: 1"));
 }

@@ -68,7 +68,8 @@ std::string TempMachine::Host(const std::string& windowsPath) const {
 std::string ProgramPath(const std::string& name) { return std::string(GLAVEN_BIN_DIR) + "/" + name; }
 
 int RunCommand(const std::string& command, std::string* output) {
-  std::string full = "PATH='" GLAVEN_BIN_DIR "':\"$PATH\" " + command + " 2>&1";
+  // Our programs come first on PATH for every command of the line, and everything printed is kept.
+  std::string full = "export PATH='" GLAVEN_BIN_DIR "':\"$PATH\"; { " + command + "\n} 2>&1";
   FILE* pipe = popen(full.c_str(), "r");
   if (!pipe) return -1;
   std::string out;

@@ -28,7 +28,7 @@ std::string KillHolderScript(const std::string& kind, const std::string& name,
          " >/dev/null 2>&1 & p=$!; "
          "for i in $(seq 1000); do [ -e '" + ready + "' ] && break; sleep 0.01; done; " +
          Holder() + " create " + kind + " '" + name + "'; "
-         "kill -9 $p; wait $p; " +
+         "kill -9 $p; wait $p 2>/dev/null; " +
          Holder() + " create " + kind + " '" + name + "'";
 }
 
