@@ -1,7 +1,9 @@
 #pragma once
 // A fresh machine image in a temporary folder for one test; selected for this process and
 // exported as GLAVEN_MACHINE for the programs the test starts.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -32,6 +34,8 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string ProgramPath(const std::string& name);
 
 std::string ReadTextFile(const std::string& hostPath);
+std::vector<uint8_t> ReadBytes(const std::string& hostPath);
+void WriteBytes(const std::string& hostPath, const std::vector<uint8_t>& bytes);
 void WriteTextFile(const std::string& hostPath, const std::string& text);
 
 }  // namespace testing_support

@@ -15,17 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
 using Bytes = std::vector<uint8_t>;
 
 const std::string kProbe = std::string(GLAVEN_FIXTURE_DIR) + "/resource_probe";
 const std::string kEmbeddedDll = std::string(GLAVEN_FIXTURE_DIR) + "/com_server.dll";
 const std::string kProbeText =
     std::string(GLAVEN_SOURCE_DIR) + "/testing/fixtures/data/probe_text.txt";
-
-Bytes ReadBytes(const std::string& path) {
-  std::string s = testing_support::ReadTextFile(path);
-  return Bytes(s.begin(), s.end());
-}
 
 class ResourceProgramTest : public ::testing::Test {
  protected:
