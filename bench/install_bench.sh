@@ -85,16 +85,22 @@ done
 
 # The first pass skips the 1 GiB record: with the package out of the page cache, a run that
 # stops at the start of the second pass (the big file's folder is blocked) shows what the first
-# pass read of the package.
-echo "== First pass over the 1 GiB package, package not cached"
+# pass read of the package; a whole installation from an uncached package is the comparison.
+uncached_run() {  # LABEL
+  dd if="$work/big-setup.exe" iflag=nocache count=0 status=none
+  /usr/bin/time -f "%e %F %I" -o "$work/time.txt" "$work/big-setup.exe" -silent >/dev/null 2>&1 ||
+    true
+  # A failing run makes time write "Command exited with non-zero status 4" on a line of its own.
+  read -r seconds faults blocks < <(tail -n 1 "$work/time.txt")
+  printf "  %-28s %7.2f s   %7.1f MiB read from disk, %d major page faults\n" "$1" "$seconds" \
+    "$(echo "$blocks * 512 / 1048576" | bc -l)" "$faults"
+}
+echo "== The 1 GiB package out of the page cache"
 glaven-machine init --force >/dev/null
 blocked="$(glaven-machine path 'C:\Program Files\Vorantis\Q7\payload')"
 mkdir -p "$(dirname "$blocked")" && echo "in the way" >"$blocked"
-dd if="$work/big-setup.exe" iflag=nocache count=0 status=none
-/usr/bin/time -f "%e %F" -o "$work/time.txt" "$work/big-setup.exe" -silent >/dev/null 2>&1 || true
-# The installer ends with exit code 4 here, which time writes on a line of its own first.
-read -r seconds faults < <(tail -n 1 "$work/time.txt")
-printf "  %-28s %7.2f s   %7d major page faults (%.1f MiB at 4 KiB each; the record is 1024 MiB)\n" \
-  "first pass + failed start" "$seconds" "$faults" "$(echo "$faults * 4 / 1024" | bc -l)"
+uncached_run "first pass, then stop"
+glaven-machine init --force >/dev/null
+uncached_run "both passes"
 
 rm -rf "$work"

@@ -290,6 +290,11 @@ void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
                     "end of the file ({} bytes)",
                     m_strSourcePath, m_nProgramLength, m_nSourceSize),
         platform::ERROR_INVALID_DATA);
+  // The source is open for reading only by others' leave; replacing it would destroy the very
+  // program being copied (Windows refuses this as a sharing violation).
+  if (m_source.IsSameFileAs(outputPath))
+    throw CInstallException(fmt::format("{}: {}", outputPath, SystemText(platform::ERROR_SHARING_VIOLATION)),
+                            platform::ERROR_SHARING_VIOLATION);
   m_output.Close();
   m_pending.clear();
   m_bFinished = false;

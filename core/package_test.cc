@@ -384,6 +384,17 @@ TEST_F(PackageTest, ReportsFileAndSigningFailures) {
 
   CSetupPackage notStarted(Path("program.exe"), "", Keys());
   EXPECT_THROW(notStarted.AddFileRecord("C:\\a", "b", Path("program.exe"), 3), CInstallException);
+
+  // Writing the package over its own program part would destroy the program being copied.
+  const Bytes before = ReadBytes(Path("program.exe"));
+  CSetupPackage ontoItself(Path("program.exe"), "", Keys());
+  try {
+    ontoItself.CopyProgramPart(Path("program.exe"));
+    ADD_FAILURE() << "copied onto itself";
+  } catch (const CInstallException& e) {
+    EXPECT_EQ(e.GetErrorCode(), platform::ERROR_SHARING_VIOLATION);
+  }
+  EXPECT_EQ(ReadBytes(Path("program.exe")), before);
 }
 
 TEST_F(PackageTest, ReportsCopyProgress) {

@@ -573,7 +573,8 @@ TEST_P(FailureTest, EndsTheReport) {
   ASSERT_GE(lines.size(), c.tail.size()) << testing::PrintToString(lines);
   const std::vector<std::string> tail(lines.end() - c.tail.size(), lines.end());
   for (size_t i = 0; i < c.tail.size(); ++i) {
-    if (c.tail[i] != "?") EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
+    if (c.tail[i] == "?") continue;
+    EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
   }
   EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
   EXPECT_EQ(host.boxes, c.boxes);

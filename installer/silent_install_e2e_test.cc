@@ -350,7 +350,8 @@ TEST_P(SilentFailureTest, ExitsWithFourAfterTheReportAndStillRestarts) {
   ASSERT_GE(lines.size(), c.tail.size());
   const std::vector<std::string> tail(lines.end() - c.tail.size(), lines.end());
   for (size_t i = 0; i < tail.size(); ++i) {
-    if (c.tail[i] != "?") EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
+    if (c.tail[i] == "?") continue;
+    EXPECT_EQ(tail[i], c.tail[i]) << testing::PrintToString(lines);
   }
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
   EXPECT_THAT(Info(), HasSubstr("boots: 1"));

@@ -79,6 +79,9 @@ class File {
   // empty view). Writing a large view out with Write releases its pages as they are written.
   bool Map(uint64_t offset, size_t length, MappedView& view);
 
+  // Whether path names the file this handle has open (the same file under any name).
+  bool IsSameFileAs(const std::string& path) const;
+
  private:
   int fd_ = -1;
 };

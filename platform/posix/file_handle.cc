@@ -313,6 +313,14 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
   return true;
 }
 
+bool File::IsSameFileAs(const std::string& path) const {
+  std::string host;
+  struct stat mine {}, other {};
+  if (fd_ < 0 || !TranslatePath(path, host)) return false;
+  if (::fstat(fd_, &mine) != 0 || ::stat(host.c_str(), &other) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 bool File::Map(uint64_t offset, size_t length, MappedView& view) {
   view = MappedView();
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
