@@ -49,10 +49,14 @@ TEST(PathSymbolsTest, ExpandsEachTableWithItsOwnLetterCaseRule) {
     SCOPED_TRACE(c.source);
     std::string out = "left over";
     EXPECT_EQ(ExpandPackagePath(c.source, out), c.package.has_value());
-    if (c.package) EXPECT_EQ(out, *c.package);
+    if (c.package) {
+      EXPECT_EQ(out, *c.package);
+    }
     out = "left over";
     EXPECT_EQ(ExpandScriptPath(c.source, out), c.script.has_value());
-    if (c.script) EXPECT_EQ(out, *c.script);
+    if (c.script) {
+      EXPECT_EQ(out, *c.script);
+    }
   }
 }
 
