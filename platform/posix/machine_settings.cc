@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include <fcntl.h>
@@ -55,6 +57,40 @@ class SettingsLock {
   int fd_ = -1;
 };
 
+// The parsed settings file of each image this process has read, with the identity of the file
+// it came from. Writers replace the file by a rename, so any change shows in the inode; size and
+// times catch a hand edit in place.
+struct CachedSettings {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  Settings settings;
+};
+
+bool SameFile(const CachedSettings& cached, const struct stat& st) {
+  return cached.device == st.st_dev && cached.inode == st.st_ino && cached.size == st.st_size &&
+         cached.modified.tv_sec == st.st_mtim.tv_sec &&
+         cached.modified.tv_nsec == st.st_mtim.tv_nsec &&
+         cached.changed.tv_sec == st.st_ctim.tv_sec && cached.changed.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+std::mutex g_cacheLock;
+std::map<std::string, CachedSettings> g_cache;  // by image root
+
+void ParseSettings(std::istream& in, Settings& settings) {
+  settings.clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::string::size_type eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;  // not ours; ignored rather than fatal
+    PutSetting(settings, line.substr(0, eq), line.substr(eq + 1));
+  }
+}
+
 }  // namespace
 
 std::string FindSetting(const Settings& settings, const std::string& key,
@@ -85,15 +121,51 @@ bool ReadSettingsFile(const std::string& root, Settings& settings, std::string& 
     error = fmt::sprintf("cannot read the machine settings %s: %s", path, std::strerror(errno));
     return false;
   }
-  settings.clear();
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::string::size_type eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) continue;  // not ours; ignored rather than fatal
-    PutSetting(settings, line.substr(0, eq), line.substr(eq + 1));
+  ParseSettings(in, settings);
+  return true;
+}
+
+bool ReadSettingsCached(const std::string& root, Settings& settings, std::string& error) {
+  std::string path = SettingsPath(root);
+  struct stat st;
+  std::lock_guard<std::mutex> lock(g_cacheLock);
+  auto it = g_cache.find(root);
+  if (it != g_cache.end() && ::stat(path.c_str(), &st) == 0 && SameFile(it->second, st)) {
+    settings = it->second.settings;
+    return true;
   }
+  // The identity comes from the descriptor that is read, so a rename in between is seen on the
+  // next call rather than hidden behind the old identity.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    error = fmt::sprintf("cannot read the machine settings %s: %s", path, std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    if (it != g_cache.end()) g_cache.erase(it);
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = fmt::sprintf("cannot read the machine settings %s: %s", path, std::strerror(errno));
+      ::close(fd);
+      if (it != g_cache.end()) g_cache.erase(it);
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  std::istringstream in(text);
+  CachedSettings& cached = g_cache[root];
+  ParseSettings(in, cached.settings);
+  cached.device = st.st_dev;
+  cached.inode = st.st_ino;
+  cached.size = st.st_size;
+  cached.modified = st.st_mtim;
+  cached.changed = st.st_ctim;
+  settings = cached.settings;
   return true;
 }
 
@@ -140,7 +212,7 @@ std::string MachineSetting(const std::string& key, const std::string& fallback) 
   std::string error;
   if (!EnsureMachine(error)) return fallback;
   Settings settings;
-  if (!ReadSettingsFile(MachineRoot(), settings, error)) return fallback;
+  if (!ReadSettingsCached(MachineRoot(), settings, error)) return fallback;
   return FindSetting(settings, key, fallback);
 }
 

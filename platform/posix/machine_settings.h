@@ -21,6 +21,9 @@ void EraseSetting(Settings& settings, const std::string& key);
 
 // settings.conf of the image at root; false with a message naming the file.
 bool ReadSettingsFile(const std::string& root, Settings& settings, std::string& error);
+// The same, from a copy kept per image in this process while the file stays the same one
+// (device, inode, size and times), so that a change by any process is seen on the next call.
+bool ReadSettingsCached(const std::string& root, Settings& settings, std::string& error);
 bool WriteSettingsFile(const std::string& root, const Settings& settings, std::string& error);
 // Read, change, write, all under the image's lock. change returns false (with a message) to
 // leave the file as it was.

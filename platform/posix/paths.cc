@@ -135,10 +135,29 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
     return posix::Fail(ERROR_PATH_NOT_FOUND);
   }
   // "X:name" is taken from the drive's root: processes here keep no folder per drive.
+  const std::vector<std::string> parts = SplitComponents(windowsPath.substr(2));
+  // An existing path is its own answer: each of its folders exists under the exact name, and
+  // the exact name wins. Otherwise the longest prefix that exists as spelled needs no matching
+  // either (a new file in an existing folder costs two lookups and one listing).
+  std::vector<size_t> ends;  // length of base after each component spelled as given
+  ends.reserve(parts.size());
+  std::string exact = base;
+  for (const std::string& part : parts) {
+    exact += "/" + part;
+    ends.push_back(exact.size());
+  }
+  struct stat st;
+  size_t known = parts.size();
+  while (known > 0 && ::lstat(exact.substr(0, ends[known - 1]).c_str(), &st) != 0) --known;
+  if (known == parts.size()) {
+    hostPath = exact.empty() ? "/" : exact;
+    return true;
+  }
+  if (known > 0) base = exact.substr(0, ends[known - 1]);
   bool walking = true;
-  for (const std::string& part : SplitComponents(windowsPath.substr(2))) {
-    std::string name = part;
-    if (walking) walking = FindEntry(base.empty() ? "/" : base, part, name);
+  for (size_t i = known; i < parts.size(); ++i) {
+    std::string name = parts[i];
+    if (walking) walking = FindEntry(base.empty() ? "/" : base, parts[i], name);
     base += "/" + name;
   }
   hostPath = base.empty() ? "/" : base;

@@ -12,16 +12,6 @@
 
 namespace {
 
-bool WantsHelp(const Args& args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") return true;
-  return false;
-}
-
-int Usage(const char* command, const std::string& problem, const char* usage) {
-  fmt::print(stderr, "glaven-machine {}: {}\nusage: {}", command, problem, usage);
-  return kUsageError;
-}
 
 int Failure(const char* command, const std::string& message) {
   fmt::print(stderr, "glaven-machine {}: {}\n", command, message);

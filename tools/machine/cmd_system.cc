@@ -33,16 +33,6 @@ constexpr const char* kDeviceUsage =
     "  ERROR_INVALID_FUNCTION.\n"
     "  --once  stop after the first request\n";
 
-bool WantsHelp(const Args& args) {
-  for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") return true;
-  return false;
-}
-
-int Usage(const char* command, const std::string& problem, const char* usage) {
-  fmt::print(stderr, "glaven-machine {}: {}\nusage: {}", command, problem, usage);
-  return kUsageError;
-}
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 

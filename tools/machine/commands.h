@@ -18,3 +18,8 @@ int RunDevice(const Args& args);
 
 // Exit code for bad usage or bad values.
 constexpr int kUsageError = 2;
+
+// "--help" or "-h" among the words.
+bool WantsHelp(const Args& args);
+// Prints "glaven-machine COMMAND: PROBLEM" and the usage text on standard error; kUsageError.
+int Usage(const char* command, const std::string& problem, const char* usage);
