@@ -16,8 +16,9 @@ bool RunProgram(const std::string& commandLine, bool wait) {
     platform::SetLastError(platform::ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
+  // A new console of its own, hidden: nothing the program prints reaches a silent run's console.
   platform::Process process;
-  if (!process.Start(commandLine)) return false;
+  if (!process.StartHidden(commandLine)) return false;
   if (wait) process.Wait();
   return true;
 }

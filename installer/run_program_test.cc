@@ -36,6 +36,29 @@ TEST(RunProgram, PathWithBlanksRunsTheRightProgramAndWaits) {
   EXPECT_FALSE(fs::exists(decoyRan));
 }
 
+// A silent run's console stays clean: the program's streams lead nowhere, its input is empty.
+TEST(RunProgram, ProgramsPrintNothingIntoThisConsole) {
+  testing_support::TempMachine machine;
+  const fs::path input = fs::path(machine.dir()) / "input";
+  const std::string program = machine.Host("C:\\Program Files\\Vorantis\\Q7\\chatty.exe");
+  fs::create_directories(fs::path(program).parent_path());
+  testing_support::WriteTextFile(program,
+                                 "#!/bin/sh\necho 'The operation completed successfully.'\n"
+                                 "echo 'to the error stream' >&2\n"
+                                 "readlink /proc/$$/fd/0 > '" + input.string() + "'\n");
+  fs::permissions(program, fs::perms::owner_all);
+
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const bool ran = RunProgram(MakeCommandLine("C:\\Program Files\\Vorantis\\Q7\\chatty.exe"), true);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(testing_support::ReadTextFile(input.string()), "/dev/null\n");
+}
+
 TEST(RunProgram, RefusesWhatCannotRun) {
   testing_support::TempMachine machine;
   const std::string tooLong = "C:\\" + std::string(253, 'a') + ".exe";  // 260 characters

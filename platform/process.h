@@ -26,6 +26,9 @@ class Process {
   // environment, GLAVEN_MACHINE included. A command line of 260 characters or more fails
   // (ERROR_FILENAME_EXCED_RANGE), it is never cut.
   bool Start(const std::string& commandLine);
+  // Start in a new, hidden console (CREATE_NEW_CONSOLE with SW_HIDE): nothing the program reads
+  // or prints reaches this process's console. Here its standard streams are /dev/null.
+  bool StartHidden(const std::string& commandLine);
   // Waits without limit.
   bool Wait();
   // Exit code after Wait (a crash gives 0xC0000005-like codes: 0xC0000000 | signal);
@@ -33,6 +36,8 @@ class Process {
   bool GetExitCode(DWORD& code) const;
 
  private:
+  bool StartWith(const std::string& commandLine, bool hidden);
+
   int pid_ = -1;
   mutable bool exited_ = false;  // GetExitCode notices the end of the process
   mutable DWORD exitCode_ = 0;

@@ -180,13 +180,16 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     ::close(fd);
     return Fail(code);
   };
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return refuse(posix::Win32FromErrno(errno));
-  if (S_ISDIR(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
-  // Windows refuses to write to a read-only file, whoever asks (root included).
-  if (existed && wantWrite && posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
-  if (existed && truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0)
-    return refuse(posix::Win32FromErrno(errno));
+  // A file this call created is a new, empty, writable one: nothing to check.
+  if (existed) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return refuse(posix::Win32FromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+    // Windows refuses to write to a read-only file, whoever asks (root included).
+    if (wantWrite && posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+    if (truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0)
+      return refuse(posix::Win32FromErrno(errno));
+  }
   if (ownerOnly && ::fchmod(fd, 0600) != 0) return refuse(posix::Win32FromErrno(errno));
   fd_ = fd;
   // CreateAlways and OpenAlways tell the caller that the file was there.

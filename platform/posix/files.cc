@@ -101,13 +101,28 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool repla
   return true;
 }
 
+// Windows runs a file by its name, so a file that arrives under a program's name can be run:
+// it gets the execute bits that match its read bits. The move stands even when this fails.
+void MakeRunnableIfProgram(const std::string& hostPath) {
+  if (!posix::RunsAsProgram(FileNameOf(hostPath))) return;
+  struct stat st;
+  if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  mode_t mode = st.st_mode & 07777;
+  mode_t runnable = mode | ((mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2);
+  if (runnable != mode) ::chmod(hostPath.c_str(), runnable);
+}
+
 // The move itself, after the rules: never over an existing name unless replace is set.
 bool Rename(const std::string& from, const std::string& to, bool replace) {
   unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return true;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) {
+    MakeRunnableIfProgram(to);
+    return true;
+  }
   if (errno == EXDEV) {
     if (!CopyFileContents(from, to, replace)) return false;
     if (::unlink(from.c_str()) != 0) return FailFromErrnoFor(from);
+    MakeRunnableIfProgram(to);
     return true;
   }
   if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);

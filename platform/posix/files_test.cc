@@ -116,6 +116,39 @@ TEST(Files, ProgramsAreCreatedExecutable) {
   }
 }
 
+// Windows runs a file by its name: one moved to a program's name gains the execute bits that
+// match its read bits, whichever way it gets there.
+TEST(Files, FilesMovedToProgramNamesBecomeExecutable) {
+  TempMachine machine;
+  using fs::perms;
+  struct Case {
+    const char* from;
+    perms mode;
+    const char* to;
+    DWORD flags;
+    perms expected;
+  } cases[] = {
+      {"C:\\a.tmp", perms::owner_read | perms::owner_write | perms::group_read, "C:\\a.exe", 0,
+       perms::owner_all | perms::group_read | perms::group_exec},
+      {"C:\\b.tmp", perms::owner_read | perms::group_read | perms::others_read, "C:\\B.COM", 0,
+       perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+           perms::others_read | perms::others_exec},
+      {"C:\\c.tmp", perms::owner_read | perms::owner_write, "C:\\c.bat",
+       MOVEFILE_REPLACE_EXISTING, perms::owner_all},
+      {"C:\\d.tmp", perms::owner_read | perms::owner_write, "C:\\d.txt", 0,
+       perms::owner_read | perms::owner_write},
+      {"C:\\e.txt", perms::owner_read | perms::owner_write, "C:\\E.Exe", 0,  // a new spelling
+       perms::owner_all},
+  };
+  ASSERT_TRUE(Write("C:\\c.bat", "old"));
+  for (const Case& k : cases) {
+    ASSERT_TRUE(Write(k.from, "x"));
+    fs::permissions(machine.Host(k.from), k.mode);
+    ASSERT_TRUE(MoveFileEx(k.from, k.to, k.flags)) << k.to << ": error " << GetLastError();
+    EXPECT_EQ(fs::status(machine.Host(k.to)).permissions() & perms::all, k.expected) << k.to;
+  }
+}
+
 TEST(Files, MovesNeverReplaceUnlessAsked) {
   TempMachine machine;
   ASSERT_TRUE(Write("C:\\a.txt", "a"));

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
+#include "platform/special_folders.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,37 @@ TEST(Machine, RightsAndBootsAreSettingsOfTheImage) {
   ASSERT_TRUE(CountBoot());
   EXPECT_EQ(BootCount(), 2u);
   EXPECT_FALSE(IsAdministratorToken());  // counting keeps the other settings
+}
+
+// A running program sees each change of the settings file on its next call, however it was
+// changed: replaced by a writer (another process), or edited in place.
+TEST(Machine, SettingsChangedBehindTheProgramAreSeenOnTheNextCall) {
+  TempMachine machine;
+  const std::string settings = machine.root() + "/settings.conf";
+  ASSERT_EQ(UserName(), "Administrator");
+  ASSERT_TRUE(IsAdministratorToken());
+
+  std::string text = ReadTextFile(settings);
+  text.replace(text.find("admin=yes"), 9, "admin=no");
+  WriteTextFile(settings + ".new", text);  // as any writer does: a new file renamed over it
+  fs::rename(settings + ".new", settings);
+  EXPECT_FALSE(IsAdministratorToken());
+
+  {  // appended in place: the same file, so only its size and times tell
+    std::ofstream out(settings, std::ios::binary | std::ios::app);
+    out << "user=Maria\n";
+  }
+  EXPECT_EQ(UserName(), "Maria");
+
+  std::string folder;
+  ASSERT_TRUE(SHGetSpecialFolderPath(CSIDL_APPDATA, folder));
+  EXPECT_EQ(folder, "C:\\Documents and Settings\\Maria\\Application Data");
+
+  fs::remove(settings);
+  EXPECT_EQ(UserName(), "Administrator");  // unreadable: the fallback, not the old copy
+  WriteTextFile(settings, text);
+  EXPECT_EQ(UserName(), "Administrator");
+  EXPECT_FALSE(IsAdministratorToken());
 }
 
 TEST(Machine, BadSettingsChangeNothing) {

@@ -59,10 +59,12 @@ std::vector<std::string> SplitComponents(const std::string& rest) {
 
 // The entry of folder that answers to name: the exact one, else the first (in byte order) that
 // matches without regard to letter case. False when there is none.
-bool FindEntry(const std::string& folder, const std::string& name, std::string& found) {
+// exactMissing: the caller has just seen that the exact name is not there.
+bool FindEntry(const std::string& folder, const std::string& name, std::string& found,
+               bool exactMissing = false) {
   std::string exact = (folder == "/" ? "" : folder) + "/" + name;
   struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) {
+  if (!exactMissing && ::lstat(exact.c_str(), &st) == 0) {
     found = name;
     return true;
   }
@@ -157,7 +159,7 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
   bool walking = true;
   for (size_t i = known; i < parts.size(); ++i) {
     std::string name = parts[i];
-    if (walking) walking = FindEntry(base.empty() ? "/" : base, parts[i], name);
+    if (walking) walking = FindEntry(base.empty() ? "/" : base, parts[i], name, i == known);
     base += "/" + name;
   }
   hostPath = base.empty() ? "/" : base;

@@ -66,6 +66,39 @@ TEST(TranslatePath, PrefersTheExactNameAmongCaseVariants) {
   EXPECT_EQ(Translate("C:\\data\\d"), c + "/data/D");
 }
 
+// Paths that exist as spelled, and the longest part of a path that does, skip the matching:
+// the answers must stay those of matching every component.
+TEST(TranslatePath, ExistingPartsAndLaterChangesGiveTheMatchedAnswer) {
+  testing_support::TempMachine machine;
+  const std::string c = machine.root() + "/drive_c";
+  fs::create_directories(c + "/Data/Sub");
+  testing_support::WriteTextFile(c + "/Data/file.txt", "x");
+  fs::create_symlink(c + "/nowhere", c + "/Data/dangling");
+
+  struct Case {
+    const char* windows;
+    std::string host;
+  } cases[] = {
+      {"C:\\Data\\Sub", c + "/Data/Sub"},
+      {"C:\\Data\\sub\\NEW.txt", c + "/Data/Sub/NEW.txt"},  // match after an exact prefix
+      {"C:\\data\\Sub\\new.txt", c + "/Data/Sub/new.txt"},  // ... and before one
+      {"C:\\Data\\FILE.TXT", c + "/Data/file.txt"},
+      {"C:\\DATA\\file.txt\\inside", c + "/Data/file.txt/inside"},  // a file is no folder
+      {"C:\\Data\\dangling", c + "/Data/dangling"},                 // a link is a name
+      {"C:\\Data\\Gone\\sub\\x", c + "/Data/Gone/sub/x"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Translate(k.windows), k.host) << k.windows;
+
+  // A name that appears or goes after one translation counts in the next one.
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\Report.TXT"), c + "/Data/Sub/Report.TXT");
+  testing_support::WriteTextFile(c + "/Data/Sub/report.txt", "x");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\Report.TXT"), c + "/Data/Sub/report.txt");
+  fs::create_directories(c + "/data");
+  EXPECT_EQ(Translate("C:\\data\\Sub\\new.txt"), c + "/data/Sub/new.txt");
+  fs::remove(c + "/Data/Sub/report.txt");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\Report.TXT"), c + "/Data/Sub/Report.TXT");
+}
+
 TEST(TranslatePath, RefusesWhatTheImageCannotHold) {
   testing_support::TempMachine machine;
   EXPECT_EQ(TranslateError("D:\\x"), ERROR_PATH_NOT_FOUND);

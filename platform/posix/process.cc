@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,7 +169,11 @@ Process::~Process() {
   if (pid_ > 0 && !exited_) ::waitpid(pid_, nullptr, WNOHANG);
 }
 
-bool Process::Start(const std::string& commandLine) {
+bool Process::Start(const std::string& commandLine) { return StartWith(commandLine, false); }
+
+bool Process::StartHidden(const std::string& commandLine) { return StartWith(commandLine, true); }
+
+bool Process::StartWith(const std::string& commandLine, bool hidden) {
   if (pid_ > 0) return posix::Fail(ERROR_INVALID_HANDLE);
   if (Utf16Length(commandLine) >= MAX_PATH) return posix::Fail(ERROR_FILENAME_EXCED_RANGE);
   if (commandLine.empty()) return posix::Fail(ERROR_INVALID_PARAMETER);
@@ -188,6 +193,11 @@ bool Process::Start(const std::string& commandLine) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (hidden) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

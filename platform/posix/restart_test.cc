@@ -133,6 +133,25 @@ TEST(PendingOperations, RestartCarriesThemOutInOrder) {
   EXPECT_EQ(platform::BootCount(), bootsBefore + 2);
 }
 
+// A program written through a temporary file and moved into place at the restart can be run.
+TEST(PendingOperations, MovesToProgramNamesAtRestartGiveRunnableFiles) {
+  TempMachine machine;
+  WriteTextFile(machine.Host("C:\\q7s1A2B.tmp"), "new tool");
+  WriteTextFile(machine.Host("C:\\Q7Clean.exe"), "old tool");
+  ASSERT_TRUE(platform::MoveFileEx(
+      "C:\\q7s1A2B.tmp", "C:\\Q7Clean.exe",
+      platform::MOVEFILE_DELAY_UNTIL_REBOOT | platform::MOVEFILE_REPLACE_EXISTING));
+  fs::permissions(machine.Host("C:\\q7s1A2B.tmp"), fs::perms::owner_read | fs::perms::owner_write);
+
+  std::vector<std::string> report;
+  std::string error;
+  ASSERT_TRUE(platform::CarryOutRestart(report, error)) << error;
+  EXPECT_EQ(report, std::vector<std::string>{"moved C:\\q7s1A2B.tmp -> C:\\Q7Clean.exe"});
+  EXPECT_EQ(ReadTextFile(machine.Host("C:\\Q7Clean.exe")), "new tool");
+  EXPECT_EQ(fs::status(machine.Host("C:\\Q7Clean.exe")).permissions() & fs::perms::all,
+            fs::perms::owner_all);
+}
+
 TEST(PendingOperations, DamagedValuesAreReportedNotGuessed) {
   TempMachine machine;
   WriteTextFile(machine.Host("C:\\keep.txt"), "keep");

@@ -94,9 +94,15 @@ std::string FolderSettingKey(int csidl) {
 bool SHGetSpecialFolderPath(int csidl, std::string& path) {
   std::string key = posix::FolderSettingKey(csidl);
   if (key.empty()) return posix::Fail(ERROR_INVALID_PARAMETER);
-  std::string value = posix::MachineSetting(key, "");
+  // One read of the settings for both the folder and the user it may belong to.
+  posix::Settings settings;
+  std::string error;
+  if (EnsureMachine(error)) posix::ReadSettingsCached(MachineRoot(), settings, error);
+  std::string value = posix::FindSetting(settings, key, "");
   if (value == posix::kRemovedFolder) return posix::Fail(ERROR_FILE_NOT_FOUND);
-  path = value.empty() ? posix::DefaultSpecialFolder(csidl, UserName()) : value;
+  path = value.empty()
+             ? posix::DefaultSpecialFolder(csidl, posix::FindSetting(settings, "user", "Administrator"))
+             : value;
   return true;
 }
 
