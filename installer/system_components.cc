@@ -106,9 +106,21 @@ DWORD CreateNpfsAliases() {
   return platform::ERROR_SUCCESS;
 }
 
+// A result left by an earlier installation must not pass for this run's: a filter installer
+// that crashes before writing would otherwise count as a success.
+static void ForgetEarlierFilterResult() {
+  platform::HKEY key = 0;
+  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess, key) !=
+      platform::ERROR_SUCCESS)
+    return;
+  platform::RegDeleteValue(key, kFilterResultValue);
+  platform::RegCloseKey(key);
+}
+
 bool InstallNetworkFilter() {
   const std::string& temp = GetInstallTempFolder();
   bool succeeded = false;
+  ForgetEarlierFilterResult();
   if (RunProgram(MakeCommandLine(temp + kFilterInstaller), true)) {
     platform::HKEY key = 0;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess, key) ==

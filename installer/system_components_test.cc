@@ -182,6 +182,25 @@ TEST(NetworkFilterTest, SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesIts
     // The folder goes only when nothing else is left in it.
     EXPECT_EQ(fs::exists(temp), *c.installer != '\0') << c.installer;
   }
+
+  // A success left by an earlier installation does not count for an installer that crashes.
+  for (const char* installer : {"NDISInst_crash.exe", ""}) {
+    platform::HKEY key = 0;
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey,
+                                       platform::REG_OPTION_NON_VOLATILE, platform::KEY_ALL_ACCESS,
+                                       key, nullptr),
+              platform::ERROR_SUCCESS);
+    const uint32_t one = 1;
+    ASSERT_EQ(platform::RegSetValueEx(key, "NDISSetup", platform::REG_DWORD, &one, sizeof one),
+              platform::ERROR_SUCCESS);
+    platform::RegCloseKey(key);
+    fs::create_directories(temp);
+    fs::remove(temp + "/NDISInst.exe");
+    if (*installer)
+      fs::copy_file(std::string(GLAVEN_SOURCE_DIR "/testing/fixtures/product/") + installer,
+                    temp + "/NDISInst.exe");
+    EXPECT_FALSE(InstallNetworkFilter()) << installer;
+  }
 }
 
 }  // namespace
