@@ -198,12 +198,12 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
   handler->OnRecordList(records);
   const int osType = GetOsType();
 
-  // Small records are read in runs into one buffer: a read is cheaper than a mapping for them.
-  // Large ones are mapped, so their size never decides the memory used.
+  // Records are mapped, small ones in runs (one mapping for many records): a handler that
+  // passes a record over never makes its data be read, and no size decides the memory used.
   constexpr uint32_t kSmallRecord = 256 * 1024;
   constexpr uint64_t kRunBytes = 1024 * 1024;
   auto small = [&](const PackageRecord& r) { return IsMeantFor(r.osCode, osType) && r.dataSize <= kSmallRecord; };
-  std::vector<uint8_t> run;
+  platform::MappedView run;
   uint64_t runStart = 0, runEnd = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     const PackageRecord& record = records[i];
@@ -211,20 +211,15 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
     const uint64_t dataEnd = record.dataOffset + record.dataSize;
     if (small(record)) {
       if (record.dataOffset < runStart || dataEnd > runEnd) {
-        // This record and the records meant for us right after it, as far as the buffer goes.
+        // This record and the records meant for us right after it, as far as a run goes.
         uint64_t end = dataEnd;
         for (size_t j = i + 1; j < records.size() && small(records[j]); ++j) {
           uint64_t e = records[j].dataOffset + records[j].dataSize;
           if (e - record.dataOffset > kRunBytes) break;
           end = e;
         }
-        run.resize(static_cast<size_t>(end - record.dataOffset));
-        size_t got = 0;
-        if (!m_source.ReadAt(record.dataOffset, run.data(), run.size(), got)) ThrowFileError(m_strSourcePath);
-        if (got < run.size()) {
-          platform::SetLastError(platform::ERROR_HANDLE_EOF);
+        if (!m_source.Map(record.dataOffset, static_cast<size_t>(end - record.dataOffset), run))
           ThrowFileError(m_strSourcePath);
-        }
         runStart = record.dataOffset;
         runEnd = end;
       }

@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/printf.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 
 #include "platform/machine.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/folder_listings.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -38,47 +38,34 @@ bool IsNetworkOrDeviceForm(const std::string& path) {
 // Components after the drive, "." dropped and ".." applied (never above the root).
 std::vector<std::string> SplitComponents(const std::string& rest) {
   std::vector<std::string> parts;
-  std::string part;
-  auto flush = [&] {
+  parts.reserve(8);
+  for (size_t i = 0; i <= rest.size();) {
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    const std::string_view part(rest.data() + i, j - i);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+      parts.emplace_back(part);
     }
-    part.clear();
-  };
-  for (char c : rest) {
-    if (IsSeparator(c))
-      flush();
-    else
-      part += c;
+    i = j + 1;
   }
-  flush();
   return parts;
 }
 
 // The entry of folder that answers to name: the exact one, else the first (in byte order) that
 // matches without regard to letter case. False when there is none.
-// exactMissing: the caller has just seen that the exact name is not there.
+// exactMissing: the caller has just seen that the exact name is not there; folderStat is the
+// folder's lstat when the caller has it.
 bool FindEntry(const std::string& folder, const std::string& name, std::string& found,
-               bool exactMissing = false) {
+               bool exactMissing = false, const struct stat* folderStat = nullptr) {
   std::string exact = (folder == "/" ? "" : folder) + "/" + name;
   struct stat st;
   if (!exactMissing && ::lstat(exact.c_str(), &st) == 0) {
     found = name;
     return true;
   }
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  bool any = false;
-  while (dirent* entry = ::readdir(dir)) {
-    if (EqualsNoCase(entry->d_name, name) && (!any || found.compare(entry->d_name) > 0)) {
-      found = entry->d_name;
-      any = true;
-    }
-  }
-  ::closedir(dir);
-  return any;
+  return posix::FindNameIgnoringCase(folder, folderStat, name, found);
 }
 
 std::string DriveCHostRoot() { return MachineRoot() + "/drive_c"; }
@@ -150,7 +137,11 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
   }
   struct stat st;
   size_t known = parts.size();
-  while (known > 0 && ::lstat(exact.substr(0, ends[known - 1]).c_str(), &st) != 0) --known;
+  std::string probe;
+  for (; known > 0; --known) {
+    probe.assign(exact, 0, ends[known - 1]);
+    if (::lstat(probe.c_str(), &st) == 0) break;
+  }
   if (known == parts.size()) {
     hostPath = exact.empty() ? "/" : exact;
     return true;
@@ -159,7 +150,9 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
   bool walking = true;
   for (size_t i = known; i < parts.size(); ++i) {
     std::string name = parts[i];
-    if (walking) walking = FindEntry(base.empty() ? "/" : base, parts[i], name, i == known);
+    if (walking)
+      walking = FindEntry(base.empty() ? "/" : base, parts[i], name, i == known,
+                          i == known && known > 0 ? &st : nullptr);
     base += "/" + name;
   }
   hostPath = base.empty() ? "/" : base;

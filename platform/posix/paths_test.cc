@@ -97,6 +97,20 @@ TEST(TranslatePath, ExistingPartsAndLaterChangesGiveTheMatchedAnswer) {
   EXPECT_EQ(Translate("C:\\data\\Sub\\new.txt"), c + "/data/Sub/new.txt");
   fs::remove(c + "/Data/Sub/report.txt");
   EXPECT_EQ(Translate("C:\\Data\\Sub\\Report.TXT"), c + "/Data/Sub/Report.TXT");
+
+  // Listings kept between lookups follow renames, other processes and a folder put in the
+  // place of another.
+  testing_support::WriteTextFile(c + "/Data/Sub/a.txt", "x");
+  fs::rename(c + "/Data/Sub/a.txt", c + "/Data/Sub/Moved.txt");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\A.TXT"), c + "/Data/Sub/A.TXT");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\moved.txt"), c + "/Data/Sub/Moved.txt");
+  ASSERT_EQ(testing_support::RunCommand("touch '" + c + "/Data/Sub/Child.txt'"), 0);
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\child.TXT"), c + "/Data/Sub/Child.txt");
+  fs::rename(c + "/Data/Sub", c + "/Data/Old");
+  fs::create_directories(c + "/Data/Sub");
+  testing_support::WriteTextFile(c + "/Data/Sub/Fresh.txt", "x");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\moved.txt"), c + "/Data/Sub/moved.txt");
+  EXPECT_EQ(Translate("C:\\Data\\Sub\\fresh.txt"), c + "/Data/Sub/Fresh.txt");
 }
 
 TEST(TranslatePath, RefusesWhatTheImageCannotHold) {
