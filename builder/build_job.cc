@@ -7,7 +7,7 @@
 #include "core/install_exception.h"
 #include "core/package.h"
 #include "core/setup_script.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/package.h"
 #include "core/signature.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/files.h"
 #include "testing/temp_machine.h"
 

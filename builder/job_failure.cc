@@ -2,7 +2,7 @@
 
 #include "core/install_exception.h"
 #include "core/script_parser_exception.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 
 bool RunReportingFailure(CEventList& list, const std::function<void()>& body) {
   try {

@@ -2,7 +2,7 @@
 #include "builder/job_failure.h"
 #include "core/install_exception.h"
 #include "core/package.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/files.h"
 
 JobResult RunSignExeJob(const std::string& sourceExe, const std::string& configFolder,

@@ -8,7 +8,7 @@
 #include "core/system_helpers.h"
 #include "installer/installation.h"
 #include "installer/process_values.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/paths.h"

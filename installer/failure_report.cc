@@ -8,7 +8,7 @@
 #include "installer/installation.h"
 #include "installer/process_values.h"
 #include "installer/run_program.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/errors.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "installer/process_values.h"
 #include "installer/running_product.h"
 #include "installer/system_components.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/special_folders.h"
 

@@ -14,7 +14,7 @@
 #include "core/signature.h"
 #include "installer/process_values.h"
 #include "installer/system_components.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"

@@ -4,7 +4,7 @@
 #include "installer/installation.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 
 namespace {
 

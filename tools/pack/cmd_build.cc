@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "builder/builder_jobs.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "tools/pack/commands.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "builder/builder_jobs.h"
-#include "pages/event_list.h"
+#include "events/event_list.h"
 
 class CJobConsole : public IEventListObserver, public IPackProgress {
  public:

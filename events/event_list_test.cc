@@ -1,4 +1,4 @@
-#include "pages/event_list.h"
+#include "events/event_list.h"
 
 #include <filesystem>
 #include <string>
