@@ -124,7 +124,7 @@ TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
   TempMachine machine;
   ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"));
   const Outcome o = RunSetup(Builder());
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, 2);  // the builder needs a display
   EXPECT_FALSE(device.Asked());
 }
 
@@ -132,7 +132,7 @@ TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
 // writes that file.
 TEST(SetupStartup, CommandLineSelectsTheMode) {
   constexpr char kWizard[] = "The setup wizard is not available yet";
-  constexpr char kBuilder[] = "The package builder dialog is not available yet; use glaven-pack";
+  constexpr char kBuilder[] = "the package builder needs a display";
   constexpr char kLog[] = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
   struct Case {
     std::string args;
@@ -158,11 +158,13 @@ TEST(SetupStartup, CommandLineSelectsTheMode) {
     }
   }
 
-  // Without a package the command line plays no part.
+  // Without a package the command line plays no part: even with "silent" it is the builder,
+  // which without a display points to glaven-pack.
   TempMachine machine;
   const Outcome o = RunSetup(Builder(), "-silent");
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, 2);
   EXPECT_THAT(o.output, HasSubstr(kBuilder));
+  EXPECT_THAT(o.output, HasSubstr("glaven-pack"));
   EXPECT_FALSE(fs::exists(machine.Host(kLog)));
 }
 

@@ -16,17 +16,30 @@
 
 namespace {
 
+bool HaveDisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
 class WindowModes : public SetupModes {
  public:
-  explicit WindowModes(bool haveWindows) : m_bHaveWindows(haveWindows) {}
+  WindowModes(std::unique_ptr<WindowMessageBoxes>& windows, int& argc, char** argv)
+      : m_bHaveWindows(windows != nullptr), m_windows(windows), m_argc(argc), m_argv(argv) {}
   int RunSilentInstaller(const std::optional<std::string>& silentArgument) override {
     return RunSilentInstallation(silentArgument);
   }
   int RunInteractiveInstaller() override { return RunWizard(m_bHaveWindows); }
-  int RunBuilder() override { return RunBuilderDialog(m_bHaveWindows); }
+  int RunBuilder() override {
+    // Without a package the command line plays no part: "silent" keeps no window away.
+    if (!m_windows && HaveDisplayName()) m_windows = WindowMessageBoxes::Start(m_argc, m_argv);
+    return RunBuilderDialog(m_windows != nullptr);
+  }
 
  private:
   bool m_bHaveWindows;
+  std::unique_ptr<WindowMessageBoxes>& m_windows;
+  int& m_argc;
+  char** m_argv;
 };
 
 }  // namespace
@@ -35,12 +48,10 @@ int RunGlavenSetup(int argc, char** argv) {
   const std::vector<std::string> tokens(argv + 1, argv + argc);
   CSetupCommandLineInfo commandLine;
   commandLine.ParseCommandLine(tokens);
-  const char* display = std::getenv("DISPLAY");
   std::unique_ptr<WindowMessageBoxes> windows;
-  if (display && *display && !commandLine.m_bSilent)
-    windows = WindowMessageBoxes::Start(argc, argv);
+  if (HaveDisplayName() && !commandLine.m_bSilent) windows = WindowMessageBoxes::Start(argc, argv);
 
-  WindowModes modes(windows != nullptr);
+  WindowModes modes(windows, argc, argv);
   const int exitCode = RunSetupStartup(tokens, modes);
   std::fflush(stdout);
   return exitCode;

@@ -1,0 +1,59 @@
+#pragma once
+// The package builder dialog: a thin view over the Build and Sign Exe jobs. The two paths live in
+// its controls; the rows live in its CEventList, which the list control shows.
+#include <wx/dialog.h>
+
+#include <memory>
+#include <string>
+
+#include "events/event_list.h"
+
+class IBuilderPrompts;
+class CWindowMenu;
+class wxListCtrl;
+class wxTextCtrl;
+
+class CBuilderDlg : public wxDialog {
+ public:
+  enum {
+    IDD = 102,
+    IDC_BUILD = 1000,
+    IDC_CHOOSE_FOLDER = 1001,
+    IDC_CHOOSE_SOURCE = 1002,
+    IDC_SIGN_EXE = 1003,
+    IDC_CONFIG_FOLDER = 1039,
+    IDC_SOURCE_EXE = 1040,
+    IDC_EVENT_LIST = 1041,
+    // The About item of the window's menu; any command of 16 to 31 opens the About box.
+    IDM_ABOUTBOX = 16,
+    IDM_ABOUTBOX_LAST = 31,
+  };
+
+  CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts);
+  ~CBuilderDlg() override;
+
+  // The texts of 1039 and 1040: full Windows-form paths.
+  std::string GetConfigFolder() const;
+  std::string GetSourceExecutable() const;
+  CEventList& GetEventList() { return m_eventList; }
+  CWindowMenu& GetWindowMenu() { return *m_pWindowMenu; }
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void SetConfigFolder(const std::string& path);
+  void SetSourceExecutable(const std::string& path);
+
+  void OnChooseFolder(wxCommandEvent& event);
+  void OnChooseSource(wxCommandEvent& event);
+  void OnBuild(wxCommandEvent& event);
+  void OnSignExe(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+
+  IBuilderPrompts& m_prompts;
+  CEventList m_eventList{true};
+  std::unique_ptr<CWindowMenu> m_pWindowMenu;
+  wxTextCtrl* m_pConfigFolder = nullptr;
+  wxTextCtrl* m_pSourceExe = nullptr;
+  wxListCtrl* m_pList = nullptr;
+};
