@@ -1,7 +1,6 @@
 #include "builder/view/builder_dlg.h"
 
 #include <wx/button.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -16,6 +15,7 @@
 #include "builder/view/chosen_paths.h"
 #include "builder/view/program_icon.h"
 #include "builder/view/window_menu.h"
+#include "events/view/event_list_view.h"
 #include "platform/paths.h"
 
 namespace {
@@ -59,7 +59,10 @@ CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts)
   Bind(wxEVT_MENU, &CBuilderDlg::OnAbout, this, IDM_ABOUTBOX, IDM_ABOUTBOX_LAST);
 }
 
-CBuilderDlg::~CBuilderDlg() = default;
+CBuilderDlg::~CBuilderDlg() {
+  // The list view reports to m_eventList until it goes: it must go first.
+  DestroyChildren();
+}
 
 void CBuilderDlg::CreateControls() {
   const int gap = wxDLG_UNIT(this, wxSize(4, 4)).x;
@@ -78,9 +81,8 @@ void CBuilderDlg::CreateControls() {
                               wxBU_EXACTFIT),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
   builderBox->Add(folderRow, 0, wxEXPAND | wxALL, gap);
-  m_pList =
-      new wxListCtrl(builder, IDC_EVENT_LIST, wxDefaultPosition, wxDLG_UNIT(this, wxSize(300, 110)),
-                     wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+  m_pList = new CEventListView(builder, IDC_EVENT_LIST, m_eventList, wxDefaultPosition,
+                               wxDLG_UNIT(this, wxSize(300, 110)));
   builderBox->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
   builderBox->Add(new wxButton(builder, IDC_BUILD, "Build"), 0, wxALIGN_RIGHT | wxALL, gap);
 

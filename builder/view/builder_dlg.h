@@ -10,7 +10,7 @@
 
 class IBuilderPrompts;
 class CWindowMenu;
-class wxListCtrl;
+class CEventListView;
 class wxTextCtrl;
 
 class CBuilderDlg : public wxDialog {
@@ -36,6 +36,7 @@ class CBuilderDlg : public wxDialog {
   std::string GetConfigFolder() const;
   std::string GetSourceExecutable() const;
   CEventList& GetEventList() { return m_eventList; }
+  CEventListView& GetEventListView() { return *m_pList; }
   CWindowMenu& GetWindowMenu() { return *m_pWindowMenu; }
 
  private:
@@ -55,5 +56,5 @@ class CBuilderDlg : public wxDialog {
   std::unique_ptr<CWindowMenu> m_pWindowMenu;
   wxTextCtrl* m_pConfigFolder = nullptr;
   wxTextCtrl* m_pSourceExe = nullptr;
-  wxListCtrl* m_pList = nullptr;
+  CEventListView* m_pList = nullptr;
 };
