@@ -75,14 +75,14 @@ void CBuilderDlg::CreateControls() {
   auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
   // Read-only entries rather than labels: a long path can be scrolled and copied, never cut off.
   m_pConfigFolder = new wxTextCtrl(builder, IDC_CONFIG_FOLDER, wxString(), wxDefaultPosition,
-                                   wxDLG_UNIT(this, wxSize(240, -1)), wxTE_READONLY);
+                                   wxDLG_UNIT(this, wxSize(340, -1)), wxTE_READONLY);
   folderRow->Add(m_pConfigFolder, 1, wxALIGN_CENTER_VERTICAL);
   folderRow->Add(new wxButton(builder, IDC_CHOOSE_FOLDER, "...", wxDefaultPosition, wxDefaultSize,
                               wxBU_EXACTFIT),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
   builderBox->Add(folderRow, 0, wxEXPAND | wxALL, gap);
   m_pList = new CEventListView(builder, IDC_EVENT_LIST, m_eventList, wxDefaultPosition,
-                               wxDLG_UNIT(this, wxSize(300, 110)));
+                               wxDLG_UNIT(this, wxSize(400, 110)));
   builderBox->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
   builderBox->Add(new wxButton(builder, IDC_BUILD, "Build"), 0, wxALIGN_RIGHT | wxALL, gap);
 
@@ -92,7 +92,7 @@ void CBuilderDlg::CreateControls() {
                wxLEFT | wxRIGHT | wxTOP, gap);
   auto* sourceRow = new wxBoxSizer(wxHORIZONTAL);
   m_pSourceExe = new wxTextCtrl(sign, IDC_SOURCE_EXE, wxString(), wxDefaultPosition,
-                                wxDLG_UNIT(this, wxSize(240, -1)), wxTE_READONLY);
+                                wxDLG_UNIT(this, wxSize(340, -1)), wxTE_READONLY);
   sourceRow->Add(m_pSourceExe, 1, wxALIGN_CENTER_VERTICAL);
   sourceRow->Add(
       new wxButton(sign, IDC_CHOOSE_SOURCE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),

@@ -480,6 +480,8 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   EXPECT_EQ(aboutText, "Glaven Setup Version 1.0");
   EXPECT_TRUE(aboutHadIcon);
 
+  if (HasFailure()) return;  // the pop-up may still be open
+
   // A right click pops it up too; Escape leaves it.
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (menusOpened < 2) return;
