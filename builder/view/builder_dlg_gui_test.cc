@@ -495,6 +495,22 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   Pump(200);
   EXPECT_TRUE(dialog_->IsShown());
 
+  // And Shift+F10, the keyboard's context-menu key, on the focused button.
+  Control(CBuilderDlg::IDC_BUILD)->SetFocus();
+  Pump(100);
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (menusOpened < 3) return;
+    keys.Stop();
+    Pump(200);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  keys.Start(100);
+  sim.KeyDown(WXK_F10, wxMOD_SHIFT);
+  sim.KeyUp(WXK_F10, wxMOD_SHIFT);
+  EXPECT_TRUE(WaitUntil([&] { return menusOpened == 3 && !keys.IsRunning(); }, 10000));
+  Pump(200);
+  if (HasFailure()) return;
+
   // Close closes the window as its Cancel would.
   wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
   dialog_->ProcessWindowEvent(close);

@@ -139,4 +139,29 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
                   fs::copy_options::overwrite_existing);
 }
 
+// Without a package the command line plays no part: "silent" still opens the dialog, and Escape
+// (its Cancel) ends the program with 0.
+TEST(BuilderMode, TheCommandLineDoesNotKeepTheDialogAway) {
+  TempMachine machine;
+  const fs::path dir = machine.dir();
+  WriteTextFile((dir / "run.sh").string(),
+                "cd '" + dir.string() + "' && export GSETTINGS_BACKEND=memory HOME='" +
+                    dir.string() + "'\n"
+                    "'" + testing_support::ProgramPath("GlavenSetup") +
+                    "' -silent /update 'C:\\x' > out.txt 2>&1 &\n"
+                    "pid=$!\n"
+                    "for i in $(seq 50); do\n"
+                    "  id=$(xdotool search --onlyvisible --name '^Glaven Setup$' | head -1)\n"
+                    "  [ -n \"$id\" ] && break; sleep 0.2\n"
+                    "done\n"
+                    "[ -n \"$id\" ] || { kill $pid; exit 3; }\n"
+                    "sleep 0.4; xdotool windowfocus --sync $id key Escape\n"
+                    "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
+                    "kill -0 $pid 2>/dev/null && { kill $pid; exit 4; }\n"
+                    "wait $pid\n");
+  std::string output;
+  EXPECT_EQ(RunCommand("bash " + Quote(dir / "run.sh"), &output), 0)
+      << output << ReadTextFile((dir / "out.txt").string());
+}
+
 }  // namespace
