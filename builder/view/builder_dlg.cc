@@ -1,11 +1,13 @@
 #include "builder/view/builder_dlg.h"
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <optional>
 
 #include "builder/builder_jobs.h"
@@ -36,12 +38,15 @@ class DialogQuestions : public IBuilderQuestions {
         m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
     if (!chosen) return false;
     path = WindowsFormOfChosenPath(*chosen);
+    // Nothing more is asked: the packing runs, and may take a while, until the job ends.
+    m_busy = std::make_unique<wxBusyCursor>();
     return true;
   }
 
  private:
   wxWindow* m_pOwner;
   IBuilderPrompts& m_prompts;
+  std::unique_ptr<wxBusyCursor> m_busy;
 };
 
 }  // namespace
@@ -166,6 +171,7 @@ void CBuilderDlg::OnBuild(wxCommandEvent&) {
 }
 
 void CBuilderDlg::OnSignExe(wxCommandEvent&) {
+  wxBusyCursor busy;
   RunSignExeJob(GetSourceExecutable(), GetConfigFolder(), m_eventList);
 }
 
