@@ -434,7 +434,8 @@ TEST_F(BuilderDlgTest, TheRealFolderChooserCancelledGivesNothing) {
 TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   std::unique_ptr<wxMenu> menu(dialog_->GetWindowMenu().CreateMenu());
   ASSERT_EQ(menu->GetMenuItemCount(), 3u);
-  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), wxID_CLOSE);
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), CWindowMenu::IDM_CLOSE);
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&Close");
   EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
   EXPECT_EQ(menu->FindItemByPosition(2)->GetItemLabel(), "&About Glaven Setup...");
   EXPECT_EQ(menu->FindItemByPosition(2)->GetId(), CBuilderDlg::IDM_ABOUTBOX);
@@ -512,7 +513,7 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   if (HasFailure()) return;
 
   // Close closes the window as its Cancel would.
-  wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+  wxCommandEvent close(wxEVT_MENU, CWindowMenu::IDM_CLOSE);
   dialog_->ProcessWindowEvent(close);
   EXPECT_TRUE(WaitUntil([&] { return !dialog_->IsShown(); }));
 }

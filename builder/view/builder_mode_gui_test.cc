@@ -71,8 +71,11 @@ import -window "$main" "$dir/after_build.png"
 
 # Alt+Space: the window's menu; its last item is the About box.
 step "about box"
-xdotool windowfocus --sync "$main"; xdotool key alt+space; sleep 0.5; xdotool key Up Return
-window "About ZentorSetup" >/dev/null || exit 1
+xdotool windowfocus --sync "$main"; xdotool key alt+space; sleep 0.5
+import -window root "$dir/window_menu.png"
+xdotool key Up Return
+about=$(window "About ZentorSetup") || exit 1
+import -window "$about" "$dir/about_box.png"
 xdotool key Return
 gone "About ZentorSetup" || exit 1
 
@@ -134,9 +137,12 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
   std::string mean;
   RunCommand("convert " + Quote(shot) + " -format '%[fx:mean]' info:", &mean);
   EXPECT_GT(std::stod("0" + mean), 0.3) << mean;
-  if (const char* keep = std::getenv("GLAVEN_SHOT_DIR"))
-    fs::copy_file(shot, fs::path(keep) / "builder_after_build.png",
-                  fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("GLAVEN_SHOT_DIR")) {
+    for (const char* name : {"after_build.png", "window_menu.png", "about_box.png"})
+      if (fs::exists(dir / name))
+        fs::copy_file(dir / name, fs::path(keep) / (std::string("builder_") + name),
+                    fs::copy_options::overwrite_existing);
+  }
 }
 
 // Without a package the command line plays no part: "silent" still opens the dialog, and Escape

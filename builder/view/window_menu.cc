@@ -9,12 +9,12 @@ CWindowMenu::CWindowMenu(wxTopLevelWindow* window) : m_pWindow(window) {
   m_pWindow->Bind(wxEVT_CHAR_HOOK, &CWindowMenu::OnCharHook, this);
   // Right clicks and the context-menu keys on any control of the window come up to it.
   m_pWindow->Bind(wxEVT_CONTEXT_MENU, &CWindowMenu::OnContextMenu, this);
-  m_pWindow->Bind(wxEVT_MENU, &CWindowMenu::OnClose, this, wxID_CLOSE);
+  m_pWindow->Bind(wxEVT_MENU, &CWindowMenu::OnClose, this, IDM_CLOSE);
 }
 
 wxMenu* CWindowMenu::CreateMenu() const {
   auto* menu = new wxMenu;
-  menu->Append(wxID_CLOSE, "&Close");
+  menu->Append(IDM_CLOSE, "&Close");
   for (const auto& [id, text] : m_items) {
     if (id == wxID_SEPARATOR)
       menu->AppendSeparator();

@@ -14,6 +14,9 @@ class wxMenu;
 
 class CWindowMenu : public wxEvtHandler {
  public:
+  // The Close item; not the stock close id, whose shortcut the menu would show but not act on.
+  static constexpr int IDM_CLOSE = wxID_HIGHEST + 1;
+
   explicit CWindowMenu(wxTopLevelWindow* window);
   CWindowMenu(const CWindowMenu&) = delete;
   CWindowMenu& operator=(const CWindowMenu&) = delete;
