@@ -1,14 +1,14 @@
 #include "builder/view/builder_dlg.h"
 
+#include <memory>
+#include <optional>
+
 #include <wx/button.h>
 #include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <memory>
-#include <optional>
 
 #include "builder/builder_jobs.h"
 #include "builder/view/about_box.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The package builder dialog: a thin view over the Build and Sign Exe jobs. The two paths live in
 // its controls; the rows live in its CEventList, which the list control shows.
-#include <wx/dialog.h>
-
 #include <memory>
 #include <string>
+
+#include <wx/dialog.h>
 
 #include "events/event_list.h"
 

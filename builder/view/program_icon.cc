@@ -1,10 +1,10 @@
 #include "builder/view/program_icon.h"
 
-#include <wx/image.h>
-#include <wx/mstream.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
 
 #include "platform/resources.h"
 

@@ -1,9 +1,9 @@
 #include "builder/view/window_menu.h"
 
+#include <memory>
+
 #include <wx/menu.h>
 #include <wx/toplevel.h>
-
-#include <memory>
 
 CWindowMenu::CWindowMenu(wxTopLevelWindow* window) : m_pWindow(window) {
   m_pWindow->Bind(wxEVT_CHAR_HOOK, &CWindowMenu::OnCharHook, this);

@@ -3,11 +3,11 @@
 // window offers one as a pop-up where a user looks for it: Alt+Space, a right click anywhere in
 // the window, and the keyboard's context-menu keys (Shift+F10, Menu). It holds Close and the
 // items the window adds; a chosen item reaches the window as a menu command with its id.
-#include <wx/event.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <wx/event.h>
 
 class wxTopLevelWindow;
 class wxMenu;
