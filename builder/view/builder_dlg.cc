@@ -4,11 +4,11 @@
 #include <optional>
 
 #include <wx/button.h>
-#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "builder/builder_jobs.h"
 #include "builder/view/about_box.h"
