@@ -261,7 +261,7 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
-  EXPECT_EQ(host.pendingCalls, 2 * 13 + 1);  // every record of both passes, and Q7Clean.exe
+  EXPECT_EQ(host.pendingCalls, 2 * 13);  // once before every record of both passes
   // Record i of n, before each record, counted afresh for the second pass.
   ASSERT_EQ(host.progress.size(), 2u * 13);
   for (size_t i = 0; i < host.progress.size(); ++i)
@@ -467,6 +467,48 @@ TEST_F(InstallationTest, CleanupToolInPlaceIsReplacedThroughTheRenameRoute) {
   EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "running copy");
   EXPECT_THAT(PendingOperations(), HasSubstr(kInstall + "\\Q7Clean.exe_old||"));
   EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\Q7Clean.exe")));
+}
+
+TEST_F(InstallationTest, CleanupToolThatCannotBePutInPlaceIsStillListedAndThenWarnedAbout) {
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe"), "running copy");
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // No move at the next restart either.
+  ASSERT_EQ(platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE,
+                                     "SYSTEM\\CurrentControlSet\\Control\\Session Manager", true),
+            platform::ERROR_SUCCESS);
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\Q7Clean.exe");
+  EXPECT_TRUE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_THAT(host.Lines(),
+              ElementsAre(Extracted(kInstall + "\\Q7Clean.exe"),
+                          "File \"" + kInstall + "\\Q7Clean.exe\" could not be put in place"));
+  EXPECT_THAT(host.Kinds(), ElementsAre(EVENT_INFO, EVENT_WARNING));
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "running copy");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // Its temporary copy is not left behind.
+  std::string temp;
+  ASSERT_TRUE(platform::GetTempPath(temp));
+  EXPECT_TRUE(fs::is_empty(Host(temp)));
+}
+
+TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish) {
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const auto extract = [&](const std::string& relative) {
+    const std::u16string target = platform::Utf8ToUtf16(kQ7 + relative);
+    return extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1);
+  };
+  EXPECT_TRUE(extract("\\a\\b\\c\\one.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\two.txt"));
+  // Removed behind the extraction's back, after it made them.
+  fs::remove_all(Host(kInstall + "\\a"));
+  EXPECT_TRUE(extract("\\a\\b\\c\\three.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\four.txt"));
+  for (const char* file : {"\\a\\b\\c\\three.txt", "\\a\\b\\four.txt"})
+    EXPECT_EQ(Content(kInstall + file), "x") << file;
+  EXPECT_EQ(host.Lines().size(), 4u);
 }
 
 // How a failing run ends, by where it fails. "?" stands for any line.
