@@ -258,6 +258,29 @@ TEST_F(SetupScriptTest, MalformedLinesAreInvalidArgumentsThatSayWhere) {
   }
 }
 
+TEST_F(SetupScriptTest, ParserMessagesKeepTheirTextAndCarryTheFileAndLine) {
+  std::string path = machine_.dir() + "/grammar.txt";
+  testing_support::WriteTextFile(path, "* note\n\nREGISTRY_SECTION\nDELETEKEY|HKLM|X|\n");
+  CSetupScript script;
+  try {
+    script.Load(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const CScriptParserException& e) {
+    EXPECT_EQ(e.GetText(), "Bad operation string\n");
+    EXPECT_EQ(e.GetPath(), path);
+    EXPECT_EQ(e.GetLine(), 4u);
+    EXPECT_EQ(e.DescribeWhere(), "File \"" + path + "\", line 4");
+  }
+  // The missing file's message names it already: nothing to add.
+  try {
+    script.Load(machine_.dir() + "/missing.txt");
+    ADD_FAILURE() << "no exception";
+  } catch (const CScriptParserException& e) {
+    EXPECT_EQ(e.GetLine(), 0u);
+    EXPECT_EQ(e.DescribeWhere(), "");
+  }
+}
+
 TEST_F(SetupScriptTest, LongLinesLoadWhole) {
   const std::string longName(10000, 'n');
   Load("FILE_PACK_SECTION\n" + longName + "|b|c|any|\n");

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
+#include "core/product_files.h"
 #include "core/registry_entry.h"
 #include "core/setup_script.h"
 #include "core/system_helpers.h"
@@ -27,8 +29,6 @@ const Shortcut kShortcuts[] = {
     {"\\Glaven Tutorial.lnk", "\\glaven_tutorial\\GlavenTutorial.exe", "Glaven Tutorial"},
 };
 
-constexpr char kSetupScriptName[] = "\\Builder_glaven.txt";
-constexpr char kShellExtensionName[] = "\\Q7MigrationExt.dll";
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
 }  // namespace
@@ -67,8 +67,10 @@ void CInstallationEngine::RunInstallation() {
     if (IsUpdateMode()) FinishUpdate();
   } catch (const CInstallException& e) {
     ReportInstallException(e);
+  } catch (const CSetupError& e) {
+    ReportUnexpectedException(&e);
   } catch (...) {
-    ReportUnexpectedException();
+    ReportUnexpectedException(nullptr);
   }
   m_pExtraction.reset();
   FinishRun();
@@ -124,7 +126,7 @@ bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* da
 void CInstallationEngine::CreateAliases() {
   const platform::DWORD result = CreateNpfsAliases();
   if (result != platform::ERROR_SUCCESS)
-    throw CInstallException(GetErrorMessageText(platform::HResultFromWin32(result)));
+    throw CInstallException(GetWin32ErrorText(result));
 }
 
 void CInstallationEngine::InstallDriver() {
@@ -140,7 +142,7 @@ void CInstallationEngine::InstallDriver() {
 void CInstallationEngine::CreateRegistryKeys() {
   if (m_bAdminPass) return;
 
-  const std::string scriptPath = GetInstallTempFolder() + kSetupScriptName;
+  const std::string scriptPath = GetInstallTempFolder() + "\\" + kBuilderScriptName;
   CSetupScript script;
   script.Load(scriptPath);
   // The script has done its job once loaded; it must not stay behind on the computer.
@@ -150,12 +152,16 @@ void CInstallationEngine::CreateRegistryKeys() {
   script.GetEntries(ENTRY_REGISTRY, entries);
   for (ScriptEntry* entry : entries) entry->Execute();
 
-  const int result = RegisterComServer(GetInstallFolder() + kShellExtensionName);
+  const std::string extension = GetInstallFolder() + "\\" + kShellExtensionName;
+  const int result = RegisterComServer(extension);
+  const platform::DWORD error = platform::GetLastError();
   if (result == -1)
-    throw CInstallException("ladlibrary::failed to register migrate shell extension");
+    throw CInstallException("ladlibrary::failed to register migrate shell extension", error,
+                            extension);
   if (result == -2)
-    throw CInstallException("getprocaddress::failed to register migrate shell extension");
-  if (result < 0) throw CInstallException(GetErrorMessageText(result));
+    throw CInstallException("getprocaddress::failed to register migrate shell extension", error,
+                            extension);
+  if (result < 0) throw CInstallException(GetErrorMessageText(result), error, extension);
 }
 
 void CInstallationEngine::CreateShortcuts() {

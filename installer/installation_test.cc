@@ -534,7 +534,8 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {"Extracting package content", "Directory creation failed during extraction",
-        "Cannot create a file when that file already exists.", kFailed},
+        "Cannot create a file when that file already exists.",
+        "Path \"C:\\Program Files\\Vorantis\"", kFailed},
        {kPleaseWait},
        0},
       {"SecondPassReadOnlyFile",
@@ -553,7 +554,8 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {Extracted(kInstall + "\\Q7MigrationExt.dll"),
-        "Directory creation failed during extraction", "?", kFailed, kUninstalled},
+        "Directory creation failed during extraction", "?", "Path \"" + kInstall + "\\temp\"",
+        kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassRegistryKeyReadOnly",
@@ -579,7 +581,8 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Without(t.Product(), "Q7MigrationExt.dll");
        },
        {"Creating registry keys", "ladlibrary::failed to register migrate shell extension",
-        "The specified module could not be found.", kFailed, kUninstalled},
+        "The specified module could not be found.",
+        "Path \"" + kInstall + "\\Q7MigrationExt.dll\"", kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassBadSetupScript",
@@ -587,7 +590,18 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
                                             "REGISTRY_SECTION\n|broken|\n");
        },
-       {"Creating registry keys", "Setup Error! Unexpected error occured", kFailed, kUninstalled},
+       {"Creating registry keys", "Setup Error! Unexpected error occured",
+        kInstall + "\\temp\\Builder_glaven.txt, line 2: the line starts with a delimiter",
+        kFailed, kUninstalled},
+       {"Unexpected error occured", kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassSetupScriptGrammar",
+       [](InstallationTest& t) {
+         return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
+                                            "* the registry\nREGISTRY_SECTION\nDELETEKEY|HKLM|X|\n");
+       },
+       {"Creating registry keys", "Setup Error! Unexpected error occured", "Bad operation string",
+        "File \"" + kInstall + "\\temp\\Builder_glaven.txt\", line 3", kFailed, kUninstalled},
        {"Unexpected error occured", kPleaseWait, kUninstalled},
        1},
       {"SecondPassWithoutCleanupProgram",
@@ -671,18 +685,6 @@ TEST_F(InstallationTest, ShortcutThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(host.list.GetRows()[shortcuts - lines.begin() + 1].nKind, EVENT_WARNING);
   EXPECT_EQ(shortcuts[2], "Creating shortcuts done");
   EXPECT_EQ(lines.back(), "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
-}
-
-TEST(ErrorMessageText, SystemTextOrItsFallbacks) {
-  const std::vector<std::pair<platform::HRESULT, std::string>> cases = {
-      {platform::HResultFromWin32(platform::ERROR_ACCESS_DENIED), "Access is denied."},
-      {0, "The operation completed successfully."},
-      {static_cast<platform::HRESULT>(0x80040201u), "IDispatch error #1"},
-      {static_cast<platform::HRESULT>(0x8004FFFFu), "IDispatch error #65023"},
-      {static_cast<platform::HRESULT>(0x80040200u), "Unknown error 0x80040200"},
-      {static_cast<platform::HRESULT>(0x8BADF00Du), "Unknown error 0x8BADF00D"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(GetErrorMessageText(code), text) << code;
 }
 
 // Finishing the wizard: which question, and whether the computer restarts.

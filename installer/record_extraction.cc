@@ -6,6 +6,7 @@
 
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
+#include "core/product_files.h"
 #include "core/system_helpers.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
@@ -16,12 +17,6 @@
 #include "platform/text.h"
 
 namespace {
-
-// Names that steer extraction, matched case-sensitively anywhere in the expanded path.
-constexpr char kAdminProgram[] = "Q7Admin.exe";        // first pass only
-constexpr char kPublicKey[] = "public_key";            // both passes
-constexpr char kGraphicsLibrary[] = "GdiPlus.dll";     // both passes
-constexpr char kCleanupTool[] = "Q7Clean.exe";         // may be running during an update
 
 constexpr char kOldSuffix[] = "_old";
 constexpr char kTempFilePrefix[] = "q7s";
@@ -54,9 +49,9 @@ CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
 
 bool CRecordExtraction::TakesRecord(const std::string& path) const {
   if (m_pass == ExtractionPass::Admin)
-    return Contains(path, kAdminProgram) || Contains(path, kPublicKey) ||
-           Contains(path, kGraphicsLibrary);
-  return !Contains(path, kAdminProgram);
+    return Contains(path, kAdminProgramName) || Contains(path, kPublicKeyName) ||
+           Contains(path, kGraphicsLibraryName);
+  return !Contains(path, kAdminProgramName);
 }
 
 bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
@@ -80,7 +75,7 @@ bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t*
   const bool folderKnown = m_knownFolders.count(folder) != 0;
   MakeTargetFolder(folder);
   bool placed = true;
-  if (Contains(path, kCleanupTool)) {
+  if (Contains(path, kCleanupToolName)) {
     placed = ReplaceInUseFile(path, data, size);
   } else if (!WriteRecordFile(path, data, size, folderKnown)) {
     // A folder taken to stand was removed behind our back: forget them all and make it again.
