@@ -91,12 +91,11 @@ TEST_F(SetupScriptTest, BuilderScriptLoadsInScriptOrderByKind) {
 
 // Type and bytes of a value, or ERROR_FILE_NOT_FOUND's type 0 and no bytes when it is missing.
 std::pair<platform::DWORD, std::vector<uint8_t>> ReadValue(const std::string& key, const std::string& name) {
-  platform::HKEY handle = 0;
+  platform::RegKey handle;
   std::vector<uint8_t> data(512);
   platform::DWORD type = 0, size = static_cast<platform::DWORD>(data.size());
-  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_READ, handle) != 0) return {};
-  if (platform::RegQueryValueEx(handle, name, &type, data.data(), &size) != 0) size = 0;
-  platform::RegCloseKey(handle);
+  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_READ, handle.Receive()) != 0) return {};
+  if (platform::RegQueryValueEx(handle.Get(), name, &type, data.data(), &size) != 0) size = 0;
   data.resize(size);
   return {type, data};
 }

@@ -183,16 +183,15 @@ class InstallationTest : public ::testing::Test {
   }
   // PendingFileRenameOperations as text, strings joined with "|".
   static std::string PendingOperations() {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
                                "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                               platform::KEY_READ, key) != platform::ERROR_SUCCESS)
+                               platform::KEY_READ, key.Receive()) != platform::ERROR_SUCCESS)
       return "";
     std::vector<uint8_t> data(65536);
     platform::DWORD size = static_cast<platform::DWORD>(data.size());
-    const bool read = platform::RegQueryValueEx(key, "PendingFileRenameOperations", nullptr,
+    const bool read = platform::RegQueryValueEx(key.Get(), "PendingFileRenameOperations", nullptr,
                                                 data.data(), &size) == platform::ERROR_SUCCESS;
-    platform::RegCloseKey(key);
     if (!read) return "";
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2) {
@@ -560,10 +559,9 @@ const std::vector<FailureCase>& FailureCases() {
        1},
       {"SecondPassRegistryKeyReadOnly",
        [](InstallationTest& t) {
-         platform::HKEY key = 0;
+         platform::RegKey key;
          platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kServiceKey, 0,
-                                  platform::KEY_ALL_ACCESS, key, nullptr);
-         platform::RegCloseKey(key);
+                                  platform::KEY_ALL_ACCESS, key.Receive(), nullptr);
          platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, kServiceKey, true);
          return t.Product();
        },
