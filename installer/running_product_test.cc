@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/product_device_fixture.h"
 #include "platform/registry.h"
+#include "testing/product_device_fixture.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+
+using testing_support::ServedProductDevice;
 
 namespace {
 
