@@ -33,7 +33,7 @@ constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
 }  // namespace
 
-// One step of a pass: its opening and closing rows (none when null) and when it runs.
+// One step of a pass: its opening and closing rows (none when null), what it does and when.
 struct CInstallationEngine::PassStep {
   enum When { BothPasses, FreshProductPass };
   const char* start;
@@ -78,8 +78,8 @@ void CInstallationEngine::RunInstallation() {
 
 void CInstallationEngine::RunPass(ExtractionPass pass) {
   static const PassStep kSteps[] = {
-      {"Extracting package content", "Extracting package finished", nullptr,
-       PassStep::BothPasses},
+      {"Extracting package content", "Extracting package finished",
+       &CInstallationEngine::ExtractFromPackage, PassStep::BothPasses},
       {"Create Npfs aliases", "Creating aliases succeeded", &CInstallationEngine::CreateAliases,
        PassStep::FreshProductPass},
       {nullptr, nullptr, &CInstallationEngine::InstallDriver, PassStep::FreshProductPass},
@@ -88,23 +88,20 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
       {"Creating shortcuts", "Creating shortcuts done", &CInstallationEngine::CreateShortcuts,
        PassStep::BothPasses},
   };
+  m_pass = pass;
   const bool update = IsUpdateMode();
   const bool product = pass == ExtractionPass::Product;
   if (product && update) AddEvent(m_list, EVENT_INFO, "Updating more recent version.");
   for (const PassStep& step : kSteps) {
     if (step.when == PassStep::FreshProductPass && (!product || update)) continue;
     if (step.start) AddEvent(m_list, EVENT_INFO, "%s", step.start);
-    if (step.run) {
-      (this->*step.run)();
-    } else {
-      ExtractFromPackage(pass);
-    }
+    (this->*step.run)();
     if (step.done) AddEvent(m_list, EVENT_INFO, "%s", step.done);
   }
 }
 
-void CInstallationEngine::ExtractFromPackage(ExtractionPass pass) {
-  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, pass);
+void CInstallationEngine::ExtractFromPackage() {
+  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");

@@ -47,7 +47,7 @@ class CInstallationEngine : private IPackageRecordHandler {
  private:
   struct PassStep;
   void RunPass(ExtractionPass pass);
-  void ExtractFromPackage(ExtractionPass pass);
+  void ExtractFromPackage();  // of the pass that runs
   void CreateRegistryKeys();
   void CreateShortcuts();
   void CreateAliases();
@@ -71,6 +71,7 @@ class CInstallationEngine : private IPackageRecordHandler {
   bool m_bRun = false;
   std::optional<std::string> m_strSilentArgument;  // kept, never read
   std::string m_strPackagePath;
+  ExtractionPass m_pass = ExtractionPass::Admin;     // the pass that runs
   std::unique_ptr<CRecordExtraction> m_pExtraction;  // of the pass that runs
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
