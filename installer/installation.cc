@@ -25,8 +25,8 @@ struct Shortcut {
 };
 
 const Shortcut kShortcuts[] = {
-    {"\\Glaven Admin.lnk", "\\GlavenUI.exe", "Glaven Administration"},
-    {"\\Glaven Tutorial.lnk", "\\glaven_tutorial\\GlavenTutorial.exe", "Glaven Tutorial"},
+    {"\\Glaven Admin.lnk", kAdminUiName, "Glaven Administration"},
+    {"\\Glaven Tutorial.lnk", kTutorialName, "Glaven Tutorial"},
 };
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
@@ -172,7 +172,7 @@ void CInstallationEngine::CreateShortcuts() {
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + shortcut.target, shortcut.description, linkPath) < 0)
+        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
       AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }
