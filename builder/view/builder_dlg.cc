@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -51,10 +52,13 @@ class DialogQuestions : public IBuilderQuestions {
 
 }  // namespace
 
-CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts)
+CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
+                         std::function<void(const std::string&)> soundPlayer)
     : wxDialog(parent, IDD, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxRESIZE_BORDER),
-      m_prompts(prompts) {
+      m_prompts(prompts),
+      m_sounds(std::move(soundPlayer)) {
+  m_eventList.AddSink(m_sounds);  // the builder's list plays its sounds
   CreateControls();
   OnInitDialog();
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnBuild, this, IDC_BUILD);
@@ -128,7 +132,7 @@ void CBuilderDlg::OnInitDialog() {
 
   const std::string current = platform::GetCurrentDirectory();
   SetConfigFolder(current);
-  SetSourceExecutable(current + "\\" + kSignedCleanupName);
+  SetSourceExecutable(current + "\\" + kCleanupProgramName);
   FindWindow(IDC_CHOOSE_FOLDER)->SetFocus();  // the first control a user works with
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The package builder dialog: a thin view over the Build and Sign Exe jobs. The two paths live in
 // its controls; the rows live in its CEventList, which the list control shows.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <wx/dialog.h>
 
 #include "events/event_list.h"
+#include "events/event_sounds.h"
 
 class IBuilderPrompts;
 class CWindowMenu;
@@ -29,7 +31,9 @@ class CBuilderDlg : public wxDialog {
     IDM_ABOUTBOX_LAST = 31,
   };
 
-  CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts);
+  // soundPlayer: where the rows' sounds go; the system sounds unless a test says otherwise.
+  CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
+              std::function<void(const std::string&)> soundPlayer = {});
   ~CBuilderDlg() override;
 
   // The texts of 1039 and 1040: full Windows-form paths.
@@ -52,7 +56,8 @@ class CBuilderDlg : public wxDialog {
   void OnAbout(wxCommandEvent& event);
 
   IBuilderPrompts& m_prompts;
-  CEventList m_eventList{true};
+  CEventSounds m_sounds;  // before the list, which tells it of every row until it goes
+  CEventList m_eventList;
   std::unique_ptr<CWindowMenu> m_pWindowMenu;
   wxTextCtrl* m_pConfigFolder = nullptr;
   wxTextCtrl* m_pSourceExe = nullptr;

@@ -46,6 +46,13 @@ using Rows = std::vector<std::pair<int, std::string>>;
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// A failed job ends with its error row, and rows saying where when that row does not.
+Rows ErrorRowsAtTheEnd(const Rows& rows) {
+  size_t first = rows.size();
+  while (first > 0 && rows[first - 1].first == EVENT_ERROR) --first;
+  return Rows(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+}
+
 // Answers the dialog's questions from what the test put in; none means the user cancelled.
 struct ScriptedPrompts : IBuilderPrompts {
   bool signFirst = false;
@@ -140,8 +147,8 @@ class BuilderDlgTest : public testing::Test {
     ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512"), 0);
     fs::current_path(config_);
 
-    dialog_ = new CBuilderDlg(nullptr, prompts_);
-    dialog_->GetEventList().SetSoundPlayer([this](const std::string& s) { sounds_.push_back(s); });
+    dialog_ = new CBuilderDlg(nullptr, prompts_,
+                              [this](const std::string& s) { sounds_.push_back(s); });
     dialog_->Show();
     ASSERT_TRUE(WaitUntil([&] { return dialog_->IsShownOnScreen(); }));
     Pump(200);
@@ -308,10 +315,10 @@ TEST_F(BuilderDlgTest, AFolderWithoutKeyFailsAtTheSignatureAndTheNextBuildStarts
   prompts_.fileToSave = (out_ / "unsigned").string();
   ClickBuild();
   Rows rows = ShownRows();
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back(),
-            (std::pair<int, std::string>{EVENT_ERROR, "Error while signing the package"}));
-  EXPECT_EQ(sounds_, std::vector<std::string>{"SystemAsterisk"});
+  const Rows failure = ErrorRowsAtTheEnd(rows);
+  ASSERT_FALSE(failure.empty());
+  EXPECT_EQ(failure.front().second, "Error while signing the package");
+  EXPECT_EQ(sounds_, std::vector<std::string>(failure.size(), "SystemAsterisk"));
   EXPECT_TRUE(fs::exists(out_ / "unsigned.exe"));  // left incomplete
   EXPECT_FALSE(Verifies(out_ / "unsigned.exe"));
 
@@ -392,7 +399,10 @@ TEST_F(BuilderDlgTest, SignExeOfAReadOnlyFileFailsAtTheDeleteStep) {
   Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
 
   ClickSignExe();
-  EXPECT_EQ(ShownRows(), (Rows{{EVENT_ERROR, "exesign: cannot delete source file"}}));
+  const Rows rows = ShownRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(ErrorRowsAtTheEnd(rows).size(), rows.size());
+  EXPECT_EQ(rows.front().second, "exesign: cannot delete source file");
   EXPECT_EQ(ReadTextFile(tool.string()), "MZ read-only program");
   EXPECT_FALSE(fs::exists(machine_.Host("C:\\tools\\lockedSigned.exe")));
 }
