@@ -23,7 +23,7 @@ std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 // when it comes up. A step that fails names itself in step.txt.
 constexpr char kScript[] = R"sh(#!/bin/bash
 set -u
-dir="$1"; config="$2"; signing="$3"; program="$4"
+dir="$1"; config="$2"; signing="$3"; program="$4"; output="$5"
 export GSETTINGS_BACKEND=memory HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" \
   XDG_DATA_HOME="$dir/home/.local/share" XDG_CACHE_HOME="$dir/home/.cache"
 mkdir -p "$HOME"
@@ -63,9 +63,9 @@ window "GlavenSetup" >/dev/null || exit 1
 xdotool key alt+n
 step "save chooser"
 window "Save As" >/dev/null || exit 1
-xdotool type --delay 20 "$dir/out/setup"; sleep 0.3; xdotool key Return
+xdotool type --delay 20 "$output"; sleep 0.3; xdotool key Return
 step "the build"
-for i in $(seq 50); do [ -s "$dir/out/setup.exe" ] && break; sleep 0.2; done
+for i in $(seq 50); do [ -s "$output.exe" ] && break; sleep 0.2; done
 sleep 1
 import -window "$main" "$dir/after_build.png"
 
@@ -104,7 +104,9 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
     WriteTextFile((config / "files" / "Q7MigrationExt.dll").string(), "stand-in extension");
   // The chosen folder signs with a key of its own; the sources stay relative to the start folder.
   fs::create_directories(signing);
-  fs::create_directories(dir / "out");
+  // The output goes into the image's drive_c: the job writes C:\Builds\setup.exe.
+  const fs::path builds = machine.Host("C:\\Builds");
+  fs::create_directories(builds);
   fs::copy_file(config / "Builder_glaven.txt", signing / "Builder_glaven.txt");
   ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config) + " --bits 512 && glaven-pack keygen " +
                        Quote(signing) + " --bits 512"),
@@ -113,7 +115,8 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
 
   std::string output;
   RunCommand("bash " + Quote(dir / "use.sh") + " " + Quote(dir) + " " + Quote(config) + " " +
-                 Quote(signing) + " " + Quote(testing_support::ProgramPath("GlavenSetup")),
+                 Quote(signing) + " " + Quote(testing_support::ProgramPath("GlavenSetup")) + " " +
+                 Quote(builds / "setup"),
              &output);
   EXPECT_EQ(ReadTextFile((dir / "step.txt").string()), "done\n")
       << output << ReadTextFile((dir / "setup_output.txt").string());
@@ -122,7 +125,7 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
             std::string::npos);
 
   // The installer is signed with the chosen folder's key, not the start folder's.
-  const fs::path installer = dir / "out" / "setup.exe";
+  const fs::path installer = builds / "setup.exe";
   std::string verdict;
   RunCommand("glaven-pack verify " + Quote(installer) + " --public-key " + Quote(signing), &verdict);
   EXPECT_NE(verdict.find("signature: valid"), std::string::npos) << verdict;
