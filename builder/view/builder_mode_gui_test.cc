@@ -69,6 +69,26 @@ for i in $(seq 50); do [ -s "$output.exe" ] && break; sleep 0.2; done
 sleep 1
 import -window "$main" "$dir/after_build.png"
 
+# Build again onto the same file: the save chooser asks before it replaces it.
+step "replace question"
+echo stale > "$output.exe"
+xdotool windowfocus --sync "$main"; xdotool key space
+window "GlavenSetup" >/dev/null || exit 1
+xdotool key alt+n
+window "Save As" >/dev/null || exit 1
+xdotool type --delay 20 "$output.exe"; sleep 0.3; xdotool key Return
+question=""
+for i in $(seq 50); do
+  for id in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+    [ -z "$(xdotool getwindowname $id)" ] && question=$id
+  done
+  [ -n "$question" ] && break; sleep 0.2
+done
+[ -n "$question" ] || exit 1
+sleep 0.4; xdotool windowfocus --sync "$question"; xdotool key alt+r
+for i in $(seq 50); do [ "$(head -c 5 "$output.exe")" != "stale" ] && break; sleep 0.2; done
+sleep 0.5
+
 # Alt+Space: the window's menu; its last item is the About box.
 step "about box"
 xdotool windowfocus --sync "$main"; xdotool key alt+space; sleep 0.5
