@@ -134,7 +134,7 @@ TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
 // writes that file.
 TEST(SetupStartup, CommandLineSelectsTheMode) {
   constexpr char kWizard[] = "The setup wizard is not available yet";
-  constexpr char kBuilder[] = "the package builder needs a display";
+  constexpr char kBuilder[] = "The package builder dialog is not available yet; use glaven-pack";
   constexpr char kLog[] = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
   struct Case {
     std::string args;
@@ -165,8 +165,9 @@ TEST(SetupStartup, CommandLineSelectsTheMode) {
   TempMachine machine;
   const Outcome o = RunSetup(Builder(), "-silent");
   EXPECT_EQ(o.code, 2);
-  EXPECT_THAT(o.output, HasSubstr(kBuilder));
-  EXPECT_THAT(o.output, HasSubstr("glaven-pack"));
+  EXPECT_THAT(o.output, Not(HasSubstr(kBuilder)));  // the dialog is there now
+  EXPECT_THAT(o.output, HasSubstr("the package builder needs a display"));
+  EXPECT_THAT(o.output, HasSubstr("glaven-pack build --help"));
   EXPECT_FALSE(fs::exists(machine.Host(kLog)));
 }
 
