@@ -1,6 +1,5 @@
 // The builder dialog in a real window: its buttons clicked through XTest, its questions answered
 // by a stand-in, except where the desktop's own chooser is typed into.
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,7 +16,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "builder/view/about_box.h"
@@ -103,9 +101,18 @@ class WhenWindowShows : public wxTimer {
   }
   bool Done() const { return m_bDone; }
   void Notify() override {
-    if (m_bDone || !WindowOnScreen(m_title)) return;
+    if (m_bDone) {
+      // A window that the action did not close would hold the test in its loop for good.
+      if (++m_nTicksAfter > 50 && WindowOnScreen(m_title)) {
+        ADD_FAILURE() << "\"" << m_title << "\" stayed open";
+        FocusWindowTitled(m_title);
+        RunCommand("xdotool key Escape");
+        m_nTicksAfter = 0;
+      }
+      return;
+    }
+    if (!WindowOnScreen(m_title)) return;
     m_bDone = true;
-    Stop();
     Pump(300);  // mapped and painted before it is typed into
     FocusWindowTitled(m_title);
     m_action();
@@ -115,6 +122,7 @@ class WhenWindowShows : public wxTimer {
   std::string m_title;
   std::function<void()> m_action;
   bool m_bDone = false;
+  int m_nTicksAfter = 0;
 };
 
 // What a person does in the desktop's chooser: open the location entry, type the path, Enter.
