@@ -1,15 +1,15 @@
 #include "builder/view/builder_dlg.h"
 
-#include <memory>
-#include <optional>
-#include <utility>
-
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "builder/builder_jobs.h"
 #include "builder/view/about_box.h"
@@ -18,12 +18,20 @@
 #include "builder/view/chosen_paths.h"
 #include "builder/view/program_icon.h"
 #include "builder/view/window_menu.h"
+#include "core/system_helpers.h"
 #include "events/view/event_list_view.h"
 #include "platform/paths.h"
 
 namespace {
 
 constexpr char kAboutItem[] = "&About Glaven Setup...";  // string 101
+
+// As the save chooser words it for the name it was given.
+std::string ReplaceQuestion(const std::string& windowsPath) {
+  const size_t slash = windowsPath.find_last_of('\\');
+  const std::string name = slash == std::string::npos ? windowsPath : windowsPath.substr(slash + 1);
+  return "A file named \"" + name + "\" already exists. Do you want to replace it?";
+}
 
 // The jobs ask through IBuilderQuestions; the dialog answers with its prompts and turns the
 // chosen host path into the Windows form the job takes.
@@ -35,10 +43,18 @@ class DialogQuestions : public IBuilderQuestions {
     return m_prompts.AskYesNo(m_pOwner, "Would you like to sign files before packaging?");
   }
   bool ChooseOutputPath(std::string& path) override {
-    const std::optional<std::string> chosen =
-        m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
-    if (!chosen) return false;
-    path = WindowsFormOfChosenPath(*chosen);
+    for (;;) {
+      const std::optional<std::string> chosen =
+          m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
+      if (!chosen) return false;
+      path = WindowsFormOfChosenPath(*chosen);
+      // The chooser asked about the name it was given; Build writes that name with ".exe"
+      // appended, which must not replace a file unasked either.
+      const std::string output = BuildOutputName(path);
+      if (output == path || !FileExists(output) ||
+          m_prompts.AskYesNo(m_pOwner, ReplaceQuestion(output)))
+        break;
+    }
     // Nothing more is asked: the packing runs, and may take a while, until the job ends.
     m_busy = std::make_unique<wxBusyCursor>();
     return true;

@@ -1,14 +1,5 @@
 // The builder dialog in a real window: its buttons clicked through XTest, its questions answered
 // by a stand-in, except where the desktop's own chooser is typed into.
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -17,6 +8,16 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "builder/view/about_box.h"
 #include "builder/view/browse_for_folder.h"
@@ -54,13 +55,15 @@ Rows ErrorRowsAtTheEnd(const Rows& rows) {
 // Answers the dialog's questions from what the test put in; none means the user cancelled.
 struct ScriptedPrompts : IBuilderPrompts {
   bool signFirst = false;
+  bool replace = false;  // the answer to "A file named ... already exists."
   std::optional<std::string> folder, fileToOpen, fileToSave;
-  std::vector<std::string> asked;  // every question, in order
+  std::deque<std::string> nextSaves;  // answers of the save chooser before fileToSave
+  std::vector<std::string> asked;     // every question, in order
   std::string folderStart, openStart;
 
   bool AskYesNo(wxWindow*, const std::string& text) override {
     asked.push_back(text);
-    return signFirst;
+    return text.rfind("A file named", 0) == 0 ? replace : signFirst;
   }
   std::optional<std::string> ChooseFolder(wxWindow*, const std::string& title, unsigned flags,
                                           const std::string& start) override {
@@ -76,7 +79,10 @@ struct ScriptedPrompts : IBuilderPrompts {
   }
   std::optional<std::string> ChooseFileToSave(wxWindow*, const std::string& filter) override {
     asked.push_back("save: " + filter);
-    return fileToSave;
+    if (nextSaves.empty()) return fileToSave;
+    std::string next = nextSaves.front();
+    nextSaves.pop_front();
+    return next;
   }
 };
 
@@ -155,8 +161,8 @@ class BuilderDlgTest : public testing::Test {
     ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512"), 0);
     fs::current_path(config_);
 
-    dialog_ = new CBuilderDlg(nullptr, prompts_,
-                              [this](const std::string& s) { sounds_.push_back(s); });
+    dialog_ =
+        new CBuilderDlg(nullptr, prompts_, [this](const std::string& s) { sounds_.push_back(s); });
     dialog_->Show();
     ASSERT_TRUE(WaitUntil([&] { return dialog_->IsShownOnScreen(); }));
     Pump(200);
@@ -339,6 +345,42 @@ TEST_F(BuilderDlgTest, AFolderWithoutKeyFailsAtTheSignatureAndTheNextBuildStarts
   rows = ShownRows();
   EXPECT_EQ(rows, PackRows(""));
   EXPECT_TRUE(Verifies(out_ / "second.exe"));
+}
+
+// The save chooser asks before it names an existing file, but Build appends ".exe" to a name
+// given without it: a file of that name is not replaced unasked either.
+TEST_F(BuilderDlgTest, TheAppendedNameReplacesAFileOnlyWhenTheUserSaysSo) {
+  const std::string kSignQuestion = "Would you like to sign files before packaging?";
+  const std::string kSave = "save: Setup Files (*.exe)|*.exe||";
+  const std::string kReplace =
+      "A file named \"setup.exe\" already exists. Do you want to replace it?";
+  WriteTextFile((out_ / "setup.exe").string(), "keep me");
+
+  // No: the save chooser comes again, and the other name is built.
+  prompts_.nextSaves = {(out_ / "setup").string()};
+  prompts_.fileToSave = (out_ / "other").string();
+  ClickBuild();
+  EXPECT_EQ(prompts_.asked, (std::vector<std::string>{kSignQuestion, kSave, kReplace, kSave}));
+  EXPECT_EQ(ReadTextFile((out_ / "setup.exe").string()), "keep me");
+  EXPECT_TRUE(Verifies(out_ / "other.exe"));
+
+  // Yes: replaced.
+  prompts_.asked.clear();
+  prompts_.replace = true;
+  prompts_.fileToSave = (out_ / "setup").string();
+  ClickBuild();
+  EXPECT_EQ(prompts_.asked, (std::vector<std::string>{kSignQuestion, kSave, kReplace}));
+  EXPECT_TRUE(Verifies(out_ / "setup.exe"));
+
+  // The name as the chooser took it (it asked itself), and a new name: nothing more is asked.
+  for (const char* name : {"setup.exe", "fresh"}) {
+    SCOPED_TRACE(name);
+    prompts_.asked.clear();
+    prompts_.fileToSave = (out_ / name).string();
+    ClickBuild();
+    EXPECT_EQ(prompts_.asked, (std::vector<std::string>{kSignQuestion, kSave}));
+  }
+  EXPECT_TRUE(Verifies(out_ / "fresh.exe"));
 }
 
 TEST_F(BuilderDlgTest, ChoosersThatAreCancelledChangeNothing) {
