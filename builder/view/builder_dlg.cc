@@ -1,15 +1,15 @@
 #include "builder/view/builder_dlg.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-
-#include <memory>
-#include <optional>
-#include <utility>
 
 #include "builder/builder_jobs.h"
 #include "builder/view/about_box.h"

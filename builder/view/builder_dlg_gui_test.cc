@@ -1,14 +1,5 @@
 // The builder dialog in a real window: its buttons clicked through XTest, its questions answered
 // by a stand-in, except where the desktop's own chooser is typed into.
-#include <gtest/gtest.h>
-#include <wx/button.h>
-#include <wx/menu.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
-
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -18,6 +9,15 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "builder/view/about_box.h"
 #include "builder/view/browse_for_folder.h"
