@@ -131,15 +131,22 @@ class WhenWindowShows : public wxTimer {
   int m_nTicksAfter = 0;
 };
 
-// What a person does in the desktop's chooser: open the location entry, type the path, Enter.
-void TypePathInto(const std::string& path) {
+// What a person does in the desktop's chooser: open the location entry, type the path, Enter;
+// and once more if the chooser, slow to start on a busy machine, missed the keys.
+void TypePathInto(const std::string& title, const std::string& path) {
   wxUIActionSimulator sim;
-  sim.KeyDown('L', wxMOD_CONTROL);
-  sim.KeyUp('L', wxMOD_CONTROL);
-  Pump(200);
-  sim.Text(path.c_str());
-  Pump(200);
-  sim.Char(WXK_RETURN);
+  for (int attempt = 0; attempt < 3 && WindowOnScreen(title); ++attempt) {
+    FocusWindowTitled(title);
+    sim.KeyDown('L', wxMOD_CONTROL);
+    sim.KeyUp('L', wxMOD_CONTROL);
+    Pump(400);
+    sim.KeyDown('A', wxMOD_CONTROL);
+    sim.KeyUp('A', wxMOD_CONTROL);
+    sim.Text(path.c_str());
+    Pump(400);
+    sim.Char(WXK_RETURN);
+    WaitUntil([&] { return !WindowOnScreen(title); }, 4000);
+  }
 }
 
 // The example configuration folder with the shell extension from the fixtures and a key pair
@@ -467,7 +474,7 @@ TEST_F(BuilderDlgTest, TheRealOpenChooserTakesATypedPath) {
   const fs::path tool = work_ / "picked.exe";
   WriteTextFile(tool.string(), "MZ picked");
 
-  WhenWindowShows typing("Open", [&] { TypePathInto(tool.string()); });
+  WhenWindowShows typing("Open", [&] { TypePathInto("Open", tool.string()); });
   wxWindow* button = dialog->FindWindow(CBuilderDlg::IDC_CHOOSE_SOURCE);
   const wxRect rect = button->GetScreenRect();
   wxUIActionSimulator sim;

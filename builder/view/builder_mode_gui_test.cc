@@ -36,10 +36,21 @@ window() {  # waits up to 10 s for a shown window with exactly this title
   done
   return 1
 }
-gone() {
-  for i in $(seq 50); do
+gone() {  # waits up to 10 s (or $2 steps of 0.2 s) for the window to go
+  for i in $(seq ${2:-50}); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.2
+  done
+  return 1
+}
+# Types a path into a chooser's location entry and Enter; again if a chooser that was slow to
+# start on a busy machine missed the keys.
+type_path() {
+  for attempt in 1 2 3; do
+    xdotool search --onlyvisible --name "^$1\$" windowfocus --sync >/dev/null 2>&1
+    xdotool key ctrl+l; sleep 0.5; xdotool key ctrl+a; xdotool type --delay 20 "$2"; sleep 0.4
+    xdotool key Return
+    gone "$1" 20 && return 0
   done
   return 1
 }
@@ -53,8 +64,7 @@ step "the dialog"; main=$(window "Glaven Setup") || exit 1
 step "folder chooser"
 xdotool key space
 window "Select Directory" >/dev/null || exit 1
-xdotool key ctrl+l; sleep 0.3; xdotool type --delay 20 "$signing/"; sleep 0.3; xdotool key Return
-gone "Select Directory" || exit 1
+type_path "Select Directory" "$signing/" || exit 1
 
 # Build (two tabs on), No to the question, the output typed into the save chooser.
 step "build question"
@@ -63,7 +73,7 @@ window "GlavenSetup" >/dev/null || exit 1
 xdotool key alt+n
 step "save chooser"
 window "Save As" >/dev/null || exit 1
-xdotool type --delay 20 "$output"; sleep 0.3; xdotool key Return
+type_path "Save As" "$output" || exit 1
 step "the build"
 for i in $(seq 50); do [ -s "$output.exe" ] && break; sleep 0.2; done
 sleep 1
