@@ -82,7 +82,7 @@ class BuilderJobsTest : public ::testing::Test {
 
   TempMachine machine_;
   fs::path previousDir_ = fs::current_path();
-  CEventList list_{false};
+  CEventList list_;
   Answers answers_;
   BuildJobSettings settings_;
 };

@@ -47,12 +47,12 @@ void ReportProgress(uint64_t done, void* context) {
 // Files up to this size are read and written with their header in one write.
 constexpr uint64_t kSmallSource = 64 * 1024;
 
+}  // namespace
+
 bool IsMeantFor(uint32_t osCode, int osType) {
   return osCode == static_cast<uint32_t>(OS_CODE_ANY) ||
          (osType >= 0 && osCode == static_cast<uint32_t>(osType));
 }
-
-}  // namespace
 
 CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& publicKeyFolder,
                              const std::string& privateKeyFolder)

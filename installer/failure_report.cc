@@ -32,52 +32,51 @@ std::string GetErrorMessageText(platform::HRESULT code) {
   return fmt::sprintf("Unknown error 0x%0lX", value);
 }
 
-void CInstallationEngine::ReportInstallException(CEventList& list, const CInstallException& e) {
-  AddEvent(list, EVENT_ERROR, "%s", e.GetText());
-  AddEvent(list, EVENT_ERROR, "%s",
+void CInstallationEngine::ReportInstallException(const CInstallException& e) {
+  AddEvent(m_list, EVENT_ERROR, "%s", e.GetText());
+  AddEvent(m_list, EVENT_ERROR, "%s",
            GetErrorMessageText(platform::HResultFromWin32(e.GetErrorCode())));
   m_bFailed = true;
 }
 
-void CInstallationEngine::ReportUnexpectedException(CEventList& list) {
-  AddEvent(list, EVENT_ERROR, "Setup Error! Unexpected error occured");
-  m_host.ShowMessage("Unexpected error occured", platform::BoxButtons::Ok);
+void CInstallationEngine::ReportUnexpectedException() {
+  AddEvent(m_list, EVENT_ERROR, "Setup Error! Unexpected error occured");
+  m_host.Ask({PromptId::UnexpectedError, "Unexpected error occured"});
   m_bFailed = true;
 }
 
-void CInstallationEngine::FinishRun(CEventList& list) {
+void CInstallationEngine::FinishRun() {
   if (!m_bSilent) {
     m_host.EnableNext(true);
     m_host.EnableCancel(false);
   }
   const std::string& product = GetProductDisplayName();
   if (!m_bFailed) {
-    AddEvent(list, EVENT_INFO, "*** %s SETUP COMPLETED SUCCESSFULLY ***", product);
+    AddEvent(m_list, EVENT_INFO, "*** %s SETUP COMPLETED SUCCESSFULLY ***", product);
     return;
   }
-  AddEvent(list, EVENT_ERROR, "%s SETUP FAILED", product);
+  AddEvent(m_list, EVENT_ERROR, "%s SETUP FAILED", product);
   // Shown in a silent run too (there it goes to standard error).
-  m_host.ShowMessage("Setup failed. Please wait while uninstall completes!!!",
-                     platform::BoxButtons::Ok);
+  m_host.Ask({PromptId::SetupFailed, "Setup failed. Please wait while uninstall completes!!!"});
   // A failure in the first pass has put nothing of the product in place worth removing.
   if (m_bAdminPass) return;
-  RunCleanupProgram(list);
+  RunCleanupProgram();
 }
 
-void CInstallationEngine::RunCleanupProgram(CEventList& list) {
+void CInstallationEngine::RunCleanupProgram() {
   const char* done = "Uninstall completed!!!";
   try {
     const std::string program = GetInstallFolder() + kCleanupProgram;
     if (!RunProgram(MakeCommandLine(program), true)) {
       // The run still ends as usual, but nobody should believe the cleanup ran.
       const platform::DWORD error = platform::GetLastError();
-      AddEvent(list, EVENT_WARNING, "Cleanup program \"%s\" could not be started: %s", program,
+      AddEvent(m_list, EVENT_WARNING, "Cleanup program \"%s\" could not be started: %s", program,
                GetErrorMessageText(platform::HResultFromWin32(error)));
     }
-    AddEvent(list, EVENT_ERROR, "%s", done);
+    AddEvent(m_list, EVENT_ERROR, "%s", done);
   } catch (...) {
     done = "Uninstall completed with errors!!!";
-    AddEvent(list, EVENT_ERROR, "%s", done);
+    AddEvent(m_list, EVENT_ERROR, "%s", done);
   }
-  if (!m_bSilent) m_host.ShowMessage(done, platform::BoxButtons::Ok);
+  if (!m_bSilent) m_host.Ask({PromptId::UninstallDone, done});
 }

@@ -118,7 +118,7 @@ int RunBuild(const Args& args) {
   }
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
@@ -152,7 +152,7 @@ int RunSign(const Args& args) {
   if (!FullPath("sign", exe, fullExe) || !FullPath("sign", keyFolder, fullKeys)) return kExitUsage;
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   return ExitCodeOf(RunSignExeJob(fullExe, fullKeys, list));
 }

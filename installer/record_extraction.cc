@@ -1,4 +1,5 @@
-// Writing the package's records to disk, pass by pass.
+#include "installer/record_extraction.h"
+
 #include <string>
 
 #include <fmt/printf.h>
@@ -6,7 +7,7 @@
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
 #include "core/system_helpers.h"
-#include "installer/installation.h"
+#include "installer/installation_host.h"
 #include "installer/process_values.h"
 #include "events/event_list.h"
 #include "platform/file_handle.h"
@@ -46,7 +47,18 @@ void ScheduleDeletion(const std::string& path) {
 
 }  // namespace
 
-bool CInstallationEngine::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
+CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
+                                     ExtractionPass pass)
+    : m_host(host), m_list(list), m_pass(pass) {}
+
+bool CRecordExtraction::TakesRecord(const std::string& path) const {
+  if (m_pass == ExtractionPass::Admin)
+    return Contains(path, kAdminProgram) || Contains(path, kPublicKey) ||
+           Contains(path, kGraphicsLibrary);
+  return !Contains(path, kAdminProgram);
+}
+
+bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
                                         uint32_t size) {
   m_host.ProcessPendingMessages();
 
@@ -61,13 +73,7 @@ bool CInstallationEngine::ExtractRecord(const char16_t* targetPath, const uint8_
     ScheduleDeletion(old);
   }
 
-  if (m_bAdminPass) {
-    if (!Contains(path, kAdminProgram) && !Contains(path, kPublicKey) &&
-        !Contains(path, kGraphicsLibrary))
-      return true;
-  } else if (Contains(path, kAdminProgram)) {
-    return true;
-  }
+  if (!TakesRecord(path)) return true;
 
   // Records of one folder follow each other: the folder made for the previous record is taken
   // to stand until opening the file says otherwise.
@@ -81,18 +87,18 @@ bool CInstallationEngine::ExtractRecord(const char16_t* targetPath, const uint8_
     WriteRecordFile(path, data, size, false);
   }
 
-  AddEvent(m_host.GetEventList(), EVENT_INFO, "Extracted file \"%s\"", path);
+  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
   return true;
 }
 
-void CInstallationEngine::MakeTargetFolder(const std::string& folder) {
+void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
   m_strLastFolder.reset();
   if (!CreateFolderTree(folder))
     throw CInstallException("Directory creation failed during extraction");
   m_strLastFolder = folder;
 }
 
-bool CInstallationEngine::WriteRecordFile(const std::string& path, const uint8_t* data,
+bool CRecordExtraction::WriteRecordFile(const std::string& path, const uint8_t* data,
                                           uint32_t size, bool folderMayBeGone) {
   platform::File file;
   if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
@@ -110,7 +116,7 @@ bool CInstallationEngine::WriteRecordFile(const std::string& path, const uint8_t
   return true;
 }
 
-bool CInstallationEngine::ReplaceInUseFile(const std::string& targetPath, const uint8_t* data,
+bool CRecordExtraction::ReplaceInUseFile(const std::string& targetPath, const uint8_t* data,
                                            uint32_t size) {
   m_host.ProcessPendingMessages();
 
@@ -146,7 +152,7 @@ bool CInstallationEngine::ReplaceInUseFile(const std::string& targetPath, const 
                                   platform::MOVEFILE_REPLACE_EXISTING);
 }
 
-bool CInstallationEngine::RenameToOld(const std::string& newFile, const std::string& targetPath) {
+bool CRecordExtraction::RenameToOld(const std::string& newFile, const std::string& targetPath) {
   const std::string old = targetPath + kOldSuffix;
   if (!platform::MoveFile(targetPath, old)) return false;
   if (!platform::MoveFile(newFile, targetPath)) return false;
