@@ -18,7 +18,7 @@ using testing_support::TempMachine;
 class EventListViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    m_list = std::make_unique<CEventList>(false);
+    m_list = std::make_unique<CEventList>();
     m_list->SetClock([] { return EventTime{9, 5, 7}; });
     m_frame = new wxFrame(nullptr, wxID_ANY, "list", wxDefaultPosition, wxSize(500, 300));
     m_view = new CEventListView(m_frame, wxID_ANY, *m_list);

@@ -1,6 +1,7 @@
 #pragma once
 // The last page: the rows of the installation as it runs.
 #include "events/event_list.h"
+#include "events/event_sounds.h"
 #include "installer/view/setup_page.h"
 
 class CEventListView;
@@ -10,7 +11,8 @@ class CSetupFeedbackDlg : public CSetupPage {
   static constexpr int kTemplate = 456;
   enum { IDC_EVENTS = 1037 };
 
-  using CSetupPage::CSetupPage;
+  // The list plays the warning and error sounds beside its rows.
+  explicit CSetupFeedbackDlg(ISetupFrame& frame) : CSetupPage(frame) { m_list.AddSink(m_sounds); }
 
   CEventList& GetEventList() { return m_list; }
   CEventListView* GetListView() { return m_pView; }
@@ -25,6 +27,7 @@ class CSetupFeedbackDlg : public CSetupPage {
   bool OnInitDialog() override;
 
  private:
-  CEventList m_list{true};
+  CEventSounds m_sounds;
+  CEventList m_list;
   CEventListView* m_pView = nullptr;
 };

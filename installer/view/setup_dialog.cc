@@ -43,12 +43,14 @@ wxRect DialogUnitsToPixels(wxWindow* window, const wxRect& units) {
 
 }  // namespace
 
-CQ7SetupDialog::CQ7SetupDialog(std::string packagePath)
-    : m_pEngine(std::make_unique<CInstallationEngine>(*this, false, std::nullopt,
-                                                      std::move(packagePath))) {
+CQ7SetupDialog::CQ7SetupDialog(std::string packagePath) {
   m_pages.emplace_back(new CLicenseDialog(*this), CLicenseDialog::kTemplate);
   m_pages.emplace_back(new CSetupInfo(*this), CSetupInfo::kTemplate);
-  m_pages.emplace_back(new CSetupFeedbackDlg(*this), CSetupFeedbackDlg::kTemplate);
+  auto* progress = new CSetupFeedbackDlg(*this);
+  m_pages.emplace_back(progress, CSetupFeedbackDlg::kTemplate);
+  // The run reports into the progress page's list.
+  m_pEngine = std::make_unique<CInstallationEngine>(*this, progress->GetEventList(), false,
+                                                    std::nullopt, std::move(packagePath));
 }
 
 // Page windows are children of the frame and go with it; pages whose window was never made
@@ -60,8 +62,6 @@ CQ7SetupDialog::~CQ7SetupDialog() {
 }
 
 bool CQ7SetupDialog::Initialise(bool runNotice) {
-  m_pEngine->m_bFailed = true;
-  m_pEngine->m_bAdminPass = false;
   if (!Create(nullptr, wxID_ANY, "Vorantis - Glaven Setup", wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX))
     return false;
@@ -176,7 +176,6 @@ void CQ7SetupDialog::OnNext() {
     ShowPage(m_nCurrentPage);
     Update();
     m_pEngine->RunInstallation();
-    m_bRunDone = true;
     GetProgressPage()->m_bFinished = true;
   } else if (m_nCurrentPage == n - 1) {
     m_pEngine->OnFinish();
@@ -259,10 +258,8 @@ void CQ7SetupDialog::OnClose(wxCloseEvent& event) {
   event.Skip();
 }
 
-platform::BoxAnswer CQ7SetupDialog::ShowMessage(const std::string& text,
-                                                platform::BoxButtons buttons,
-                                                platform::BoxIcon icon) {
-  return AskUser(text, buttons, icon);
+platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
+  return AskUser(prompt.text, prompt.buttons, prompt.icon);
 }
 
 platform::BoxAnswer CQ7SetupDialog::AskUser(const std::string& text, platform::BoxButtons buttons,
@@ -310,6 +307,9 @@ CSetupFeedbackDlg* CQ7SetupDialog::GetProgressPage() const {
 }
 
 int CQ7SetupDialog::GetExitCode() const {
-  if (!m_bRunDone) return kExitCancelled;
-  return m_pEngine->m_bFailed ? kExitInstallFailed : kExitSuccess;
+  switch (m_pEngine->GetOutcome()) {
+    case RunOutcome::NotRun: return kExitCancelled;
+    case RunOutcome::Succeeded: return kExitSuccess;
+    default: return kExitInstallFailed;
+  }
 }

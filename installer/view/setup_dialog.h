@@ -51,13 +51,13 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   CStaticHeader* GetHeader() override { return m_pHeader; }
 
   // IInstallationHost
-  platform::BoxAnswer ShowMessage(const std::string& text, platform::BoxButtons buttons,
-                                  platform::BoxIcon icon) override;
+  platform::BoxAnswer Ask(const Prompt& prompt) override;
   void EnableCancel(bool enable) override;
+  void OnRecordProgress(size_t index, size_t count) override {}
   void ProcessPendingMessages() override;
   void EndDialog(int result) override;
   bool IsLastPageShown() const override;
-  CEventList& GetEventList() override;
+  CEventList& GetEventList();
 
   // For the window tests.
   int GetCurrentPageIndex() const { return m_nCurrentPage; }
@@ -90,6 +90,5 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   wxButton* m_pNext = nullptr;
   wxButton* m_pCancel = nullptr;
   wxRect m_pageRect;
-  bool m_bRunDone = false;
   int m_nEndResult = 0;  // kDialogOk or kDialogCancel once ended
 };
