@@ -62,14 +62,26 @@ void CEventListView::AppendRow(const EventRow& row) {
 
 void CEventListView::OnEventAdded(const EventRow& row) {
   AppendRow(row);
+  LayOutRows();
   EnsureVisible(GetItemCount() - 1);
 }
 
 void CEventListView::OnOldestEventRemoved() {
   if (GetItemCount() > 0) DeleteItem(0);
+  LayOutRows();
 }
 
-void CEventListView::OnEventsCleared() { DeleteAllItems(); }
+void CEventListView::OnEventsCleared() {
+  DeleteAllItems();
+  LayOutRows();
+}
+
+void CEventListView::LayOutRows() {
+  // The toolkit's list lays out changed rows only when idle and paints nothing until then: a
+  // caller that adds rows and lets the window paint before it is idle (an installation run)
+  // would see the rows wiped off the screen. Its idle step is run here instead.
+  wxListCtrl::OnInternalIdle();
+}
 
 void CEventListView::FitColumns() {
   const int clientWidth = GetClientSize().GetWidth();

@@ -24,6 +24,7 @@ class CEventListView : public wxListCtrl, public IEventListObserver {
 
  private:
   void AppendRow(const EventRow& row);
+  void LayOutRows();
   void OnSize(wxSizeEvent& event);
 
   CEventList& m_list;
