@@ -13,6 +13,7 @@
 #include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/statline.h>
+#include <wx/utils.h>
 
 #include "installer/exit_codes.h"
 #include "installer/pre_setup_notice.h"
@@ -34,6 +35,11 @@ const wxRect kSkipRect(9, 242, 96, 8);
 const wxRect kBackRect(182, 241, 50, 14);
 const wxRect kNextRect(234, 241, 50, 14);
 const wxRect kCancelRect(299, 241, 50, 14);
+
+// How often a run lets the window catch up, and for how long.
+constexpr long kRepaintIntervalMs = 200;
+constexpr int kFrameMs = 60;
+constexpr int kSettleMs = 250;
 
 wxRect DialogUnitsToPixels(wxWindow* window, const wxRect& units) {
   const wxPoint topLeft = window->ConvertDialogToPixels(units.GetTopLeft());
@@ -174,7 +180,8 @@ void CQ7SetupDialog::OnNext() {
   if (m_nCurrentPage == n - 2) {
     ++m_nCurrentPage;
     ShowPage(m_nCurrentPage);
-    Update();
+    // The progress page shows, its buttons' fade to disabled included, before the run starts.
+    BringWindowUpToDate(kSettleMs);
     m_pEngine->RunInstallation();
     GetProgressPage()->m_bFinished = true;
   } else if (m_nCurrentPage == n - 1) {
@@ -280,11 +287,27 @@ platform::BoxAnswer CQ7SetupDialog::AskUser(const std::string& text, platform::B
 }
 
 void CQ7SetupDialog::ProcessPendingMessages() {
-  // Paints the window and delivers clicks (Cancel) while the run goes on.
+  // Delivers clicks (Cancel) while the run goes on.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
     loop->YieldFor(wxEVT_CATEGORY_ALL);
   else if (wxTheApp)
     wxTheApp->Yield(true);
+  if (m_repaintClock.Time() >= kRepaintIntervalMs) BringWindowUpToDate(kFrameMs);
+}
+
+void CQ7SetupDialog::BringWindowUpToDate(int frameMs) {
+  // The list lays out new rows when idle, and the toolkit styles and paints on its own frame
+  // clock; neither comes round between two records, so the run gives them one frame now and
+  // then (the rows shown so far stay on screen while a step blocks the thread).
+  if (wxTheApp) wxTheApp->ProcessIdle();
+  Update();
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  wxStopWatch frame;
+  while (loop && frame.Time() < frameMs) {
+    loop->YieldFor(wxEVT_CATEGORY_ALL);
+    wxMilliSleep(2);
+  }
+  m_repaintClock.Start();
 }
 
 void CQ7SetupDialog::EndDialog(int result) {

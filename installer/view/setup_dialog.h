@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/stopwatch.h>
 
 #include "installer/installation.h"
 #include "installer/installation_host.h"
@@ -76,6 +77,8 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
  private:
   void CreateControls();
   void SetWindowIcon();
+  // Lets the toolkit lay out and paint for frameMs milliseconds.
+  void BringWindowUpToDate(int frameMs);
   void OnCharHook(wxKeyEvent& event);
   void OnClose(wxCloseEvent& event);
   CSetupPage* CurrentPage() const { return m_pages[m_nCurrentPage].first; }
@@ -90,5 +93,6 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   wxButton* m_pNext = nullptr;
   wxButton* m_pCancel = nullptr;
   wxRect m_pageRect;
+  wxStopWatch m_repaintClock;  // since the window was last brought up to date during a run
   int m_nEndResult = 0;  // kDialogOk or kDialogCancel once ended
 };
