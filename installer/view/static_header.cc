@@ -16,9 +16,10 @@ wxRect FromEdges(int left, int top, int right, int bottom) {
   return wxRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
-// Breaks the text at its line breaks and between words so that each line fits the width; a
-// word wider than the width stands alone on its line.
-wxArrayString BreakLines(wxDC& dc, const wxString& text, int width) {
+}  // namespace
+
+// A word wider than the width stands alone on its line.
+wxArrayString CStaticHeader::BreakLines(wxDC& dc, const wxString& text, int width) {
   wxArrayString lines;
   for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
     wxString line;
@@ -35,6 +36,8 @@ wxArrayString BreakLines(wxDC& dc, const wxString& text, int width) {
   }
   return lines;
 }
+
+namespace {
 
 wxString ExpandTabs(const wxString& text) {
   wxString out;
@@ -90,8 +93,12 @@ void CStaticHeader::OnSize(wxSizeEvent& event) {
 }
 
 void CStaticHeader::OnPaint(wxPaintEvent&) {
-  Layout2();
   wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void CStaticHeader::Draw(wxDC& dc) {
+  Layout2();
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
 
@@ -103,14 +110,14 @@ void CStaticHeader::OnPaint(wxPaintEvent&) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   dc.SetTextForeground(*wxBLACK);
 
-  // The etched line under the title: a shadow line over a highlight line.
-  const int lineTop = m_titleRect.GetBottom() + 2;
-  const int lineLeft = m_titleRect.GetLeft();
-  const int lineRight = m_titleRect.GetRight() + 1;
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-  dc.DrawLine(lineLeft, lineTop, lineRight, lineTop);
-  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-  dc.DrawLine(lineLeft, lineTop + 1, lineRight, lineTop + 1);
+  // The etched line under the title, (left, bottom + 1) to (right, bottom + 3) as Windows
+  // counts: a shadow line over a highlight line.
+  const wxRect line(m_titleRect.GetLeft(), m_titleRect.GetBottom() + 2, m_titleRect.GetWidth(), 1);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.DrawRectangle(line);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+  dc.DrawRectangle(line.GetLeft(), line.GetTop() + 1, line.GetWidth(), 1);
 
   // The title on one line, cut at the rectangle.
   dc.SetFont(titleFont);
