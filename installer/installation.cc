@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
+#include "core/product_files.h"
 #include "core/registry_entry.h"
 #include "core/setup_script.h"
 #include "core/system_helpers.h"
@@ -23,17 +25,15 @@ struct Shortcut {
 };
 
 const Shortcut kShortcuts[] = {
-    {"\\Glaven Admin.lnk", "\\GlavenUI.exe", "Glaven Administration"},
-    {"\\Glaven Tutorial.lnk", "\\glaven_tutorial\\GlavenTutorial.exe", "Glaven Tutorial"},
+    {"\\Glaven Admin.lnk", kAdminUiName, "Glaven Administration"},
+    {"\\Glaven Tutorial.lnk", kTutorialName, "Glaven Tutorial"},
 };
 
-constexpr char kSetupScriptName[] = "\\Builder_glaven.txt";
-constexpr char kShellExtensionName[] = "\\Q7MigrationExt.dll";
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
 }  // namespace
 
-// One step of a pass: its opening and closing rows (none when null) and when it runs.
+// One step of a pass: its opening and closing rows (none when null), what it does and when.
 struct CInstallationEngine::PassStep {
   enum When { BothPasses, FreshProductPass };
   const char* start;
@@ -67,8 +67,10 @@ void CInstallationEngine::RunInstallation() {
     if (IsUpdateMode()) FinishUpdate();
   } catch (const CInstallException& e) {
     ReportInstallException(e);
+  } catch (const CSetupError& e) {
+    ReportUnexpectedException(&e);
   } catch (...) {
-    ReportUnexpectedException();
+    ReportUnexpectedException(nullptr);
   }
   m_pExtraction.reset();
   FinishRun();
@@ -76,8 +78,8 @@ void CInstallationEngine::RunInstallation() {
 
 void CInstallationEngine::RunPass(ExtractionPass pass) {
   static const PassStep kSteps[] = {
-      {"Extracting package content", "Extracting package finished", nullptr,
-       PassStep::BothPasses},
+      {"Extracting package content", "Extracting package finished",
+       &CInstallationEngine::ExtractFromPackage, PassStep::BothPasses},
       {"Create Npfs aliases", "Creating aliases succeeded", &CInstallationEngine::CreateAliases,
        PassStep::FreshProductPass},
       {nullptr, nullptr, &CInstallationEngine::InstallDriver, PassStep::FreshProductPass},
@@ -86,23 +88,20 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
       {"Creating shortcuts", "Creating shortcuts done", &CInstallationEngine::CreateShortcuts,
        PassStep::BothPasses},
   };
+  m_pass = pass;
   const bool update = IsUpdateMode();
   const bool product = pass == ExtractionPass::Product;
   if (product && update) AddEvent(m_list, EVENT_INFO, "Updating more recent version.");
   for (const PassStep& step : kSteps) {
     if (step.when == PassStep::FreshProductPass && (!product || update)) continue;
     if (step.start) AddEvent(m_list, EVENT_INFO, "%s", step.start);
-    if (step.run) {
-      (this->*step.run)();
-    } else {
-      ExtractFromPackage(pass);
-    }
+    (this->*step.run)();
     if (step.done) AddEvent(m_list, EVENT_INFO, "%s", step.done);
   }
 }
 
-void CInstallationEngine::ExtractFromPackage(ExtractionPass pass) {
-  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, pass);
+void CInstallationEngine::ExtractFromPackage() {
+  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
@@ -124,7 +123,7 @@ bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* da
 void CInstallationEngine::CreateAliases() {
   const platform::DWORD result = CreateNpfsAliases();
   if (result != platform::ERROR_SUCCESS)
-    throw CInstallException(GetErrorMessageText(platform::HResultFromWin32(result)));
+    throw CInstallException(GetWin32ErrorText(result));
 }
 
 void CInstallationEngine::InstallDriver() {
@@ -140,7 +139,7 @@ void CInstallationEngine::InstallDriver() {
 void CInstallationEngine::CreateRegistryKeys() {
   if (m_bAdminPass) return;
 
-  const std::string scriptPath = GetInstallTempFolder() + kSetupScriptName;
+  const std::string scriptPath = GetInstallTempFolder() + "\\" + kBuilderScriptName;
   CSetupScript script;
   script.Load(scriptPath);
   // The script has done its job once loaded; it must not stay behind on the computer.
@@ -150,12 +149,16 @@ void CInstallationEngine::CreateRegistryKeys() {
   script.GetEntries(ENTRY_REGISTRY, entries);
   for (ScriptEntry* entry : entries) entry->Execute();
 
-  const int result = RegisterComServer(GetInstallFolder() + kShellExtensionName);
+  const std::string extension = GetInstallFolder() + "\\" + kShellExtensionName;
+  const int result = RegisterComServer(extension);
+  const platform::DWORD error = platform::GetLastError();
   if (result == -1)
-    throw CInstallException("ladlibrary::failed to register migrate shell extension");
+    throw CInstallException("ladlibrary::failed to register migrate shell extension", error,
+                            extension);
   if (result == -2)
-    throw CInstallException("getprocaddress::failed to register migrate shell extension");
-  if (result < 0) throw CInstallException(GetErrorMessageText(result));
+    throw CInstallException("getprocaddress::failed to register migrate shell extension", error,
+                            extension);
+  if (result < 0) throw CInstallException(GetErrorMessageText(result), error, extension);
 }
 
 void CInstallationEngine::CreateShortcuts() {
@@ -169,7 +172,7 @@ void CInstallationEngine::CreateShortcuts() {
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + shortcut.target, shortcut.description, linkPath) < 0)
+        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
       AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }

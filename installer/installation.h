@@ -19,6 +19,7 @@
 
 class CEventList;
 class CInstallException;
+class CSetupError;
 
 class CInstallationEngine : private IPackageRecordHandler {
  public:
@@ -46,7 +47,7 @@ class CInstallationEngine : private IPackageRecordHandler {
  private:
   struct PassStep;
   void RunPass(ExtractionPass pass);
-  void ExtractFromPackage(ExtractionPass pass);
+  void ExtractFromPackage();  // of the pass that runs
   void CreateRegistryKeys();
   void CreateShortcuts();
   void CreateAliases();
@@ -57,7 +58,8 @@ class CInstallationEngine : private IPackageRecordHandler {
   bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override;
 
   void ReportInstallException(const CInstallException& e);
-  void ReportUnexpectedException();
+  // detail: the script error behind it, shown after the fixed row; null for anything else.
+  void ReportUnexpectedException(const CSetupError* detail);
   void FinishRun();
   void RunCleanupProgram();
 
@@ -69,14 +71,11 @@ class CInstallationEngine : private IPackageRecordHandler {
   bool m_bRun = false;
   std::optional<std::string> m_strSilentArgument;  // kept, never read
   std::string m_strPackagePath;
+  ExtractionPass m_pass = ExtractionPass::Admin;     // the pass that runs
   std::unique_ptr<CRecordExtraction> m_pExtraction;  // of the pass that runs
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
 };
-
-// The system's text for a result code, without its trailing line break; when the system has
-// none, "IDispatch error #%d" for the dispatch range and "Unknown error 0x%0lX" otherwise.
-std::string GetErrorMessageText(platform::HRESULT code);
 
 // Enables the shutdown privilege and asks for a forced restart; false when either is refused.
 bool RestartComputer();

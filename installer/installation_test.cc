@@ -183,16 +183,15 @@ class InstallationTest : public ::testing::Test {
   }
   // PendingFileRenameOperations as text, strings joined with "|".
   static std::string PendingOperations() {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
                                "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                               platform::KEY_READ, key) != platform::ERROR_SUCCESS)
+                               platform::KEY_READ, key.Receive()) != platform::ERROR_SUCCESS)
       return "";
     std::vector<uint8_t> data(65536);
     platform::DWORD size = static_cast<platform::DWORD>(data.size());
-    const bool read = platform::RegQueryValueEx(key, "PendingFileRenameOperations", nullptr,
+    const bool read = platform::RegQueryValueEx(key.Get(), "PendingFileRenameOperations", nullptr,
                                                 data.data(), &size) == platform::ERROR_SUCCESS;
-    platform::RegCloseKey(key);
     if (!read) return "";
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2) {
@@ -261,7 +260,7 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
-  EXPECT_EQ(host.pendingCalls, 2 * 13 + 1);  // every record of both passes, and Q7Clean.exe
+  EXPECT_EQ(host.pendingCalls, 2 * 13);  // once before every record of both passes
   // Record i of n, before each record, counted afresh for the second pass.
   ASSERT_EQ(host.progress.size(), 2u * 13);
   for (size_t i = 0; i < host.progress.size(); ++i)
@@ -469,6 +468,48 @@ TEST_F(InstallationTest, CleanupToolInPlaceIsReplacedThroughTheRenameRoute) {
   EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\Q7Clean.exe")));
 }
 
+TEST_F(InstallationTest, CleanupToolThatCannotBePutInPlaceIsStillListedAndThenWarnedAbout) {
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe"), "running copy");
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // No move at the next restart either.
+  ASSERT_EQ(platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE,
+                                     "SYSTEM\\CurrentControlSet\\Control\\Session Manager", true),
+            platform::ERROR_SUCCESS);
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\Q7Clean.exe");
+  EXPECT_TRUE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_THAT(host.Lines(),
+              ElementsAre(Extracted(kInstall + "\\Q7Clean.exe"),
+                          "File \"" + kInstall + "\\Q7Clean.exe\" could not be put in place"));
+  EXPECT_THAT(host.Kinds(), ElementsAre(EVENT_INFO, EVENT_WARNING));
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "running copy");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // Its temporary copy is not left behind.
+  std::string temp;
+  ASSERT_TRUE(platform::GetTempPath(temp));
+  EXPECT_TRUE(fs::is_empty(Host(temp)));
+}
+
+TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish) {
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const auto extract = [&](const std::string& relative) {
+    const std::u16string target = platform::Utf8ToUtf16(kQ7 + relative);
+    return extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1);
+  };
+  EXPECT_TRUE(extract("\\a\\b\\c\\one.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\two.txt"));
+  // Removed behind the extraction's back, after it made them.
+  fs::remove_all(Host(kInstall + "\\a"));
+  EXPECT_TRUE(extract("\\a\\b\\c\\three.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\four.txt"));
+  for (const char* file : {"\\a\\b\\c\\three.txt", "\\a\\b\\four.txt"})
+    EXPECT_EQ(Content(kInstall + file), "x") << file;
+  EXPECT_EQ(host.Lines().size(), 4u);
+}
+
 // How a failing run ends, by where it fails. "?" stands for any line.
 struct FailureCase {
   std::string name;
@@ -492,7 +533,8 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {"Extracting package content", "Directory creation failed during extraction",
-        "Cannot create a file when that file already exists.", kFailed},
+        "Cannot create a file when that file already exists.",
+        "Path \"C:\\Program Files\\Vorantis\"", kFailed},
        {kPleaseWait},
        0},
       {"SecondPassReadOnlyFile",
@@ -511,15 +553,15 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {Extracted(kInstall + "\\Q7MigrationExt.dll"),
-        "Directory creation failed during extraction", "?", kFailed, kUninstalled},
+        "Directory creation failed during extraction", "?", "Path \"" + kInstall + "\\temp\"",
+        kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassRegistryKeyReadOnly",
        [](InstallationTest& t) {
-         platform::HKEY key = 0;
+         platform::RegKey key;
          platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kServiceKey, 0,
-                                  platform::KEY_ALL_ACCESS, key, nullptr);
-         platform::RegCloseKey(key);
+                                  platform::KEY_ALL_ACCESS, key.Receive(), nullptr);
          platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, kServiceKey, true);
          return t.Product();
        },
@@ -537,7 +579,8 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Without(t.Product(), "Q7MigrationExt.dll");
        },
        {"Creating registry keys", "ladlibrary::failed to register migrate shell extension",
-        "The specified module could not be found.", kFailed, kUninstalled},
+        "The specified module could not be found.",
+        "Path \"" + kInstall + "\\Q7MigrationExt.dll\"", kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassBadSetupScript",
@@ -545,7 +588,18 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
                                             "REGISTRY_SECTION\n|broken|\n");
        },
-       {"Creating registry keys", "Setup Error! Unexpected error occured", kFailed, kUninstalled},
+       {"Creating registry keys", "Setup Error! Unexpected error occured",
+        kInstall + "\\temp\\Builder_glaven.txt, line 2: the line starts with a delimiter",
+        kFailed, kUninstalled},
+       {"Unexpected error occured", kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassSetupScriptGrammar",
+       [](InstallationTest& t) {
+         return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
+                                            "* the registry\nREGISTRY_SECTION\nDELETEKEY|HKLM|X|\n");
+       },
+       {"Creating registry keys", "Setup Error! Unexpected error occured", "Bad operation string",
+        "File \"" + kInstall + "\\temp\\Builder_glaven.txt\", line 3", kFailed, kUninstalled},
        {"Unexpected error occured", kPleaseWait, kUninstalled},
        1},
       {"SecondPassWithoutCleanupProgram",
@@ -590,6 +644,15 @@ TEST_P(FailureTest, EndsTheReport) {
   }
   EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
   EXPECT_EQ(host.boxes, c.boxes);
+  // Each box by its stable id, which an answering host goes by.
+  const std::map<std::string, PromptId> ids = {
+      {"Driver installation failed!", PromptId::DriverInstallFailed},
+      {"Unexpected error occured", PromptId::UnexpectedError},
+      {kPleaseWait, PromptId::SetupFailed},
+      {kUninstalled, PromptId::UninstallDone}};
+  std::vector<PromptId> expectedIds;
+  for (const std::string& box : c.boxes) expectedIds.push_back(ids.at(box));
+  EXPECT_EQ(host.prompts, expectedIds);
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
   const bool firstPass = c.name.rfind("FirstPass", 0) == 0;
   EXPECT_TRUE(engine.IsFailed());
@@ -629,18 +692,6 @@ TEST_F(InstallationTest, ShortcutThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(host.list.GetRows()[shortcuts - lines.begin() + 1].nKind, EVENT_WARNING);
   EXPECT_EQ(shortcuts[2], "Creating shortcuts done");
   EXPECT_EQ(lines.back(), "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
-}
-
-TEST(ErrorMessageText, SystemTextOrItsFallbacks) {
-  const std::vector<std::pair<platform::HRESULT, std::string>> cases = {
-      {platform::HResultFromWin32(platform::ERROR_ACCESS_DENIED), "Access is denied."},
-      {0, "The operation completed successfully."},
-      {static_cast<platform::HRESULT>(0x80040201u), "IDispatch error #1"},
-      {static_cast<platform::HRESULT>(0x8004FFFFu), "IDispatch error #65023"},
-      {static_cast<platform::HRESULT>(0x80040200u), "Unknown error 0x80040200"},
-      {static_cast<platform::HRESULT>(0x8BADF00Du), "Unknown error 0x8BADF00D"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(GetErrorMessageText(code), text) << code;
 }
 
 // Finishing the wizard: which question, and whether the computer restarts.

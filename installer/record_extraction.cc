@@ -6,22 +6,17 @@
 
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
+#include "core/product_files.h"
 #include "core/system_helpers.h"
+#include "events/event_list.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
-#include "events/event_list.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 namespace {
-
-// Names that steer extraction, matched case-sensitively anywhere in the expanded path.
-constexpr char kAdminProgram[] = "Q7Admin.exe";        // first pass only
-constexpr char kPublicKey[] = "public_key";            // both passes
-constexpr char kGraphicsLibrary[] = "GdiPlus.dll";     // both passes
-constexpr char kCleanupTool[] = "Q7Clean.exe";         // may be running during an update
 
 constexpr char kOldSuffix[] = "_old";
 constexpr char kTempFilePrefix[] = "q7s";
@@ -36,9 +31,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void CreateTargetFolder(const std::string& path) {
-  if (!CreateFolderTree(FolderOf(path)))
-    throw CInstallException("Directory creation failed during extraction");
+bool IsFolder(const std::string& path) {
+  const platform::DWORD attributes = platform::GetFileAttributes(path);
+  return attributes != platform::INVALID_FILE_ATTRIBUTES &&
+         (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 void ScheduleDeletion(const std::string& path) {
@@ -53,18 +49,18 @@ CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
 
 bool CRecordExtraction::TakesRecord(const std::string& path) const {
   if (m_pass == ExtractionPass::Admin)
-    return Contains(path, kAdminProgram) || Contains(path, kPublicKey) ||
-           Contains(path, kGraphicsLibrary);
-  return !Contains(path, kAdminProgram);
+    return Contains(path, kAdminProgramName) || Contains(path, kPublicKeyName) ||
+           Contains(path, kGraphicsLibraryName);
+  return !Contains(path, kAdminProgramName);
 }
 
 bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
-                                        uint32_t size) {
+                                      uint32_t size) {
   m_host.ProcessPendingMessages();
 
-  const std::string target = platform::Utf16ToUtf8(targetPath);
+  // The one expansion of this record's path; everything below works on its result.
   std::string path;
-  if (!ExpandPackagePath(target, path)) return false;
+  if (!ExpandPackagePath(platform::Utf16ToUtf8(targetPath), path)) return false;
 
   // An update moves every existing file aside first, in whichever pass meets it.
   if (IsUpdateMode() && FileExists(path)) {
@@ -75,81 +71,102 @@ bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t*
 
   if (!TakesRecord(path)) return true;
 
-  // Records of one folder follow each other: the folder made for the previous record is taken
-  // to stand until opening the file says otherwise.
   const std::string folder = FolderOf(path);
-  const bool folderMade = m_strLastFolder == folder;
-  if (!folderMade) MakeTargetFolder(folder);
-  if (Contains(path, kCleanupTool)) {
-    ReplaceInUseFile(target, data, size);
-  } else if (!WriteRecordFile(path, data, size, folderMade)) {
+  const bool folderKnown = m_knownFolders.count(folder) != 0;
+  MakeTargetFolder(folder);
+  bool placed = true;
+  if (Contains(path, kCleanupToolName)) {
+    placed = ReplaceInUseFile(path, data, size);
+  } else if (!WriteRecordFile(path, data, size, folderKnown)) {
+    // A folder taken to stand was removed behind our back: forget them all and make it again.
+    m_knownFolders.clear();
     MakeTargetFolder(folder);
     WriteRecordFile(path, data, size, false);
   }
 
   AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
+  // The line above is the one the log has always had; this one says what really happened.
+  if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
   return true;
 }
 
+// Folders are made from the deepest one known to stand, one component at a time, so that each
+// new component is looked up once; the ones made or found are remembered for the pass.
 void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
-  m_strLastFolder.reset();
-  if (!CreateFolderTree(folder))
-    throw CInstallException("Directory creation failed during extraction");
-  m_strLastFolder = folder;
+  if (folder.empty() || m_knownFolders.count(folder) != 0) return;
+  size_t from = 0;  // the first backslash after the deepest known ancestor
+  for (size_t at = folder.find_last_of('\\'); at != std::string::npos && at > 0;
+       at = folder.find_last_of('\\', at - 1)) {
+    if (m_knownFolders.count(folder.substr(0, at)) != 0) {
+      from = at + 1;
+      break;
+    }
+  }
+  for (size_t at = folder.find('\\', from);; at = folder.find('\\', at + 1)) {
+    const std::string prefix = at == std::string::npos ? folder : folder.substr(0, at);
+    if (!platform::CreateDirectory(prefix)) {
+      const platform::DWORD error = platform::GetLastError();
+      if (!IsFolder(prefix))
+        throw CInstallException("Directory creation failed during extraction", error, prefix);
+    }
+    m_knownFolders.insert(prefix);
+    if (at == std::string::npos) break;
+  }
 }
 
 bool CRecordExtraction::WriteRecordFile(const std::string& path, const uint8_t* data,
-                                          uint32_t size, bool folderMayBeGone) {
+                                        uint32_t size, bool folderMayBeGone) {
   platform::File file;
   if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
                  platform::Disposition::CreateAlways)) {
     if (folderMayBeGone && platform::GetLastError() == platform::ERROR_PATH_NOT_FOUND)
       return false;
-    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path));
+    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path),
+                            platform::GetLastError(), path);
   }
   if (!file.Write(data, size)) {
     const platform::DWORD error = platform::GetLastError();
     file.Close();
-    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error);
+    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error, path);
   }
   file.Close();
   return true;
 }
 
-bool CRecordExtraction::ReplaceInUseFile(const std::string& targetPath, const uint8_t* data,
-                                           uint32_t size) {
-  m_host.ProcessPendingMessages();
-
-  std::string path;
-  if (!ExpandPackagePath(targetPath, path)) return false;
-  CreateTargetFolder(path);
+bool CRecordExtraction::ReplaceInUseFile(const std::string& path, const uint8_t* data,
+                                         uint32_t size) {
+  MakeTargetFolder(FolderOf(path));
 
   std::string tempFolder, tempFile;
   if (!platform::GetTempPath(tempFolder) ||
       !platform::GetTempFileName(tempFolder, kTempFilePrefix, tempFile))
-    throw CInstallException("Alloc temp file");
+    throw CInstallException("Alloc temp file", platform::GetLastError(), tempFolder);
 
   platform::File file;
   if (!file.Open(tempFile, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
                  platform::Disposition::CreateAlways)) {
     const platform::DWORD error = platform::GetLastError();
     platform::DeleteFile(tempFile);
-    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", tempFile), error);
+    throw CInstallException(fmt::sprintf("CreateFile [%s] failed", tempFile), error, tempFile);
   }
   if (!file.Write(data, size)) {
     const platform::DWORD error = platform::GetLastError();
     file.Close();
     platform::DeleteFile(tempFile);  // a half-written copy is of no use to anybody
-    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error);
+    throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error, path);
   }
   file.Close();
 
   if (platform::MoveFile(tempFile, path)) return true;
   if (RenameToOld(tempFile, path)) return true;
   // The old file is still in place at the restart, so the scheduled move must replace it.
-  return platform::MoveFileEx(tempFile, path,
-                              platform::MOVEFILE_DELAY_UNTIL_REBOOT |
-                                  platform::MOVEFILE_REPLACE_EXISTING);
+  if (platform::MoveFileEx(tempFile, path,
+                           platform::MOVEFILE_DELAY_UNTIL_REBOOT |
+                               platform::MOVEFILE_REPLACE_EXISTING))
+    return true;
+  // Nothing will ever move the copy in place now.
+  platform::DeleteFile(tempFile);
+  return false;
 }
 
 bool CRecordExtraction::RenameToOld(const std::string& newFile, const std::string& targetPath) {
