@@ -99,7 +99,7 @@ class WizardTest : public testing::Test {
     InitProcessValues();
     SetUpdateMode(false);
 
-    m_wizard = new ScriptedWizard(BuildPackage());
+    m_wizard = new ScriptedWizard(BuildPackage(WithSetupScript()));
     wxTheApp->SetTopWindow(m_wizard);
     ASSERT_TRUE(m_wizard->Initialise(false));
     m_wizard->Show();
@@ -111,7 +111,9 @@ class WizardTest : public testing::Test {
     Pump(50);
   }
 
-  std::string BuildPackage() {
+  virtual bool WithSetupScript() const { return true; }
+
+  std::string BuildPackage(bool withSetupScript) {
     const std::string work = m_machine.dir() + "/work";
     fs::create_directories(work + "/keys");
     std::vector<uint8_t> privateBlob, publicBlob;
@@ -132,7 +134,7 @@ class WizardTest : public testing::Test {
     writer.AddFileRecord(kQ7, "q7clean_glaven.exe", kFixtures + "q7clean_glaven.exe", 3);
     writer.AddFileRecord(kQ7, "Q7MigrationExt.dll", GLAVEN_FIXTURE_DIR "/com_server.dll", 3);
     writer.AddFileRecord(kQ7 + "\\temp", "NDISInst.exe", kFixtures + "NDISInst.exe", 3);
-    add(kQ7 + "\\temp", "Builder_glaven.txt", kRegistrySection);
+    if (withSetupScript) add(kQ7 + "\\temp", "Builder_glaven.txt", kRegistrySection);
     writer.Finish();
     return output;
   }
@@ -169,6 +171,12 @@ class WizardTest : public testing::Test {
     m_sim.Char(key);
     Pump(150);
   }
+  // Accept, Next, Finish, and wait for the run to end.
+  void InstallToTheEnd() {
+    AcceptAndGoToSummary();
+    Click(Next());
+    ASSERT_TRUE(WaitUntil([&] { return m_wizard->GetProgressPage()->m_bFinished; }, 60000));
+  }
   void AcceptAndGoToSummary() {
     Click(Accept());
     Click(Next());
@@ -201,6 +209,8 @@ const Buttons kDone{false, "OK", true, false};
 
 TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(m_wizard->GetCurrentPageIndex(), 0);
+  EXPECT_EQ(m_wizard->GetTitle(), "Vorantis - Glaven Setup");
+  EXPECT_TRUE(m_wizard->GetIcons().GetIcon(32).IsOk()) << "icon 473 is not the window's icon";
   EXPECT_EQ(State(), kLicenseLocked);
   EXPECT_TRUE(DoNotAccept()->GetValue());
   EXPECT_FALSE(Accept()->GetValue());
@@ -329,6 +339,70 @@ TEST_F(WizardTest, YesToCancelDuringTheRunEndsTheWizardOnceTheRunHasReturned) {
   EXPECT_EQ(m_wizard->GetEngine().GetOutcome(), RunOutcome::Succeeded);
   EXPECT_TRUE(fs::exists(m_machine.Host("C:\\Program Files\\Vorantis\\Q7\\part39.dat")));
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
+}
+
+// OK on the finished page: the restart question (or the update's notice) and the restart.
+struct RestartCase {
+  const char* name;
+  bool update;
+  bool mayRestart;
+  platform::BoxAnswer answer;
+  std::vector<std::string> asked;
+  unsigned boots;
+};
+const char kUpdateNotice[] =
+    "Computer restarts now in order changes to take effect! \r\n\r\nPlease save and close all "
+    "opened applications.";
+const char kRebootFailed[] = "System reboot failed. Please restart at a later time!";
+
+class RestartTest : public WizardTest, public testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartTest, OkAsksAndRestartsOnTheRestartAnswer) {
+  const RestartCase& c = GetParam();
+  ASSERT_EQ(testing_support::RunCommand(std::string("glaven-machine set shutdown-privilege ") +
+                                        (c.mayRestart ? "yes" : "no")),
+            0);
+  InstallToTheEnd();
+  ASSERT_EQ(State(), kDone) << Rows();
+  // Update mode is fixed at start-up; here it only decides what OK says.
+  SetUpdateMode(c.update);
+  m_wizard->answer = c.answer;
+  Click(Next());
+  SetUpdateMode(false);
+  EXPECT_EQ(m_wizard->asked, c.asked);
+  EXPECT_EQ(platform::BootCount(), c.boots);
+  EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
+  EXPECT_EQ(m_wizard->GetExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RestartTest,
+    testing::Values(
+        RestartCase{"Yes", false, true, platform::BoxAnswer::Yes, {kRestartQuestion}, 1},
+        RestartCase{"Update", true, true, platform::BoxAnswer::Ok, {kUpdateNotice}, 1},
+        RestartCase{"Refused", false, false, platform::BoxAnswer::Yes,
+                    {kRestartQuestion, kRebootFailed}, 0}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+class FailingWizardTest : public WizardTest {
+ protected:
+  bool WithSetupScript() const override { return false; }
+};
+
+TEST_F(FailingWizardTest, AFailedRunClosesOnOkWithoutRestartAndExitsWithFour) {
+  InstallToTheEnd();
+  EXPECT_EQ(State(), kDone);
+  EXPECT_EQ(m_wizard->GetEngine().GetOutcome(), RunOutcome::FailedSecondPass) << Rows();
+  // The missing setup script is an unexpected error of the second pass.
+  EXPECT_THAT(m_wizard->asked,
+              ElementsAre("Unexpected error occured",
+                          "Setup failed. Please wait while uninstall completes!!!",
+                          "Uninstall completed!!!"));
+  Click(Next());
+  EXPECT_EQ(m_wizard->asked.size(), 3u) << "a failed run offered a restart";
+  EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
+  EXPECT_EQ(m_wizard->GetExitCode(), 4);
+  EXPECT_EQ(platform::BootCount(), 0u);
 }
 
 TEST_F(WizardTest, ADisabledPageDisablesEveryControlOnIt) {
