@@ -405,6 +405,32 @@ TEST_F(FailingWizardTest, AFailedRunClosesOnOkWithoutRestartAndExitsWithFour) {
   EXPECT_EQ(platform::BootCount(), 0u);
 }
 
+// The pre-setup notice runs while the frame initialises, before any page exists; a cancel there
+// ends the setup without a window.
+TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
+  testing_support::TempMachine machine;
+  InitProcessValues();
+  const std::string mark = machine.dir() + "/notice.txt";
+  setenv("GLAVEN_NOTICE_MARK", mark.c_str(), 1);
+  for (const char* answer : {"cancel", "continue"}) {
+    SCOPED_TRACE(answer);
+    setenv("GLAVEN_NOTICE_ANSWER", answer, 1);
+    fs::remove(mark);
+    auto* wizard = new CQ7SetupDialog(machine.dir() + "/no package here");
+    const bool shown = wizard->Initialise(true);
+    EXPECT_TRUE(fs::exists(mark)) << "the notice did not run";
+    EXPECT_EQ(shown, std::string(answer) != "cancel");
+    EXPECT_FALSE(wizard->IsShown());
+    // Pages are made only after the notice, and only when the setup goes on.
+    EXPECT_EQ(wizard->GetPage(0)->GetParent() != nullptr, shown);
+    if (!shown) EXPECT_EQ(wizard->GetExitCode(), 1);
+    wizard->Destroy();
+    Pump(50);
+  }
+  unsetenv("GLAVEN_NOTICE_ANSWER");
+  unsetenv("GLAVEN_NOTICE_MARK");
+}
+
 TEST_F(WizardTest, ADisabledPageDisablesEveryControlOnIt) {
   for (size_t i = 0; i < m_wizard->GetPageCount(); ++i) {
     CSetupPage* page = m_wizard->GetPage(static_cast<int>(i));
