@@ -80,6 +80,9 @@ bool CQ7SetupDialog::Initialise(bool runNotice) {
     page->SetSize(m_pageRect);
   }
   ShowPage(0);
+  // The keyboard starts on the page (the agreement), not on the frame's only enabled button,
+  // Cancel, where Enter would ask to leave.
+  m_pages[0].first->SetFocus();
   CentreOnScreen();
   return true;
 }
@@ -122,21 +125,21 @@ void CQ7SetupDialog::CreateControls() {
   m_pCancel = new wxButton(this, IDC_CANCEL, "Cancel");
   // Where the toolkit's controls need more room than the dialog units give (a GTK button is
   // taller than 14 units of its font), they grow around the same centre.
-  auto place = [this](wxWindow* control, const wxRect& units) {
+  // The check box keeps its left edge (its text starts there), the buttons their centre.
+  auto place = [this](wxWindow* control, const wxRect& units, bool keepLeft) {
     wxRect rect = DialogUnitsToPixels(this, units);
     const wxSize best = control->GetBestSize();
     const wxPoint centre(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
     rect.SetWidth(std::max(rect.GetWidth(), best.GetWidth()));
     rect.SetHeight(std::max(rect.GetHeight(), best.GetHeight()));
-    rect.SetLeft(units.GetLeft() == kSkipRect.GetLeft() ? rect.GetLeft()
-                                                        : centre.x - rect.GetWidth() / 2);
+    if (!keepLeft) rect.SetLeft(centre.x - rect.GetWidth() / 2);
     rect.SetTop(centre.y - rect.GetHeight() / 2);
     control->SetSize(rect);
   };
-  place(m_pSkip, kSkipRect);
-  place(m_pBack, kBackRect);
-  place(m_pNext, kNextRect);
-  place(m_pCancel, kCancelRect);
+  place(m_pSkip, kSkipRect, true);
+  place(m_pBack, kBackRect, false);
+  place(m_pNext, kNextRect, false);
+  place(m_pCancel, kCancelRect, false);
   m_pSkip->Hide();
 
   m_pBack->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });

@@ -104,6 +104,9 @@ class WizardTest : public testing::Test {
     ASSERT_TRUE(m_wizard->Initialise(false));
     m_wizard->Show();
     ASSERT_TRUE(WaitUntil([&] { return m_wizard->IsShownOnScreen(); }));
+    // Without a window manager keys go to the window under the pointer.
+    const wxRect header = Header()->GetScreenRect();
+    m_sim.MouseMove(header.GetLeft() + header.GetWidth() / 2, header.GetTop() + 5);
     Pump(300);
   }
   void TearDown() override {
@@ -214,6 +217,11 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(State(), kLicenseLocked);
   EXPECT_TRUE(DoNotAccept()->GetValue());
   EXPECT_FALSE(Accept()->GetValue());
+  // The keyboard starts on the page: Enter right away does nothing.
+  EXPECT_EQ(wxWindow::FindFocus()->GetParent(), m_wizard->GetPage(0));
+  Key(WXK_RETURN);
+  EXPECT_EQ(m_wizard->GetCurrentPageIndex(), 0);
+  EXPECT_THAT(m_wizard->asked, IsEmpty());
   EXPECT_EQ(Header()->GetTitle(), "License Agreement");
   EXPECT_EQ(Header()->GetSubtitle(),
             "In order to install Glaven on your computer you must accept the license agreement");
