@@ -439,6 +439,23 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
   unsetenv("GLAVEN_NOTICE_MARK");
 }
 
+// None of the three pages is skippable; a page that were would get the box and its state.
+TEST_F(WizardTest, ASkippablePageShowsTheSkipBoxAndFollowsIt) {
+  CSetupPage* summary = m_wizard->GetPage(1);
+  summary->m_bSkippable = true;
+  summary->m_bSkipped = true;
+  AcceptAndGoToSummary();
+  ASSERT_TRUE(Skip()->IsShown());
+  EXPECT_TRUE(Skip()->GetValue());
+  EXPECT_FALSE(summary->IsThisEnabled());
+  Click(Skip());
+  EXPECT_FALSE(Skip()->GetValue());
+  EXPECT_FALSE(summary->m_bSkipped);
+  EXPECT_TRUE(summary->IsThisEnabled());
+  Click(Back());
+  EXPECT_FALSE(Skip()->IsShown());
+}
+
 TEST_F(WizardTest, ADisabledPageDisablesEveryControlOnIt) {
   for (size_t i = 0; i < m_wizard->GetPageCount(); ++i) {
     CSetupPage* page = m_wizard->GetPage(static_cast<int>(i));
