@@ -24,6 +24,8 @@ class CEventListView : public wxListCtrl, public IEventListObserver {
 
  private:
   void AppendRow(const EventRow& row);
+  // A row whose text does not fit its column shows it whole as the pointer's tip.
+  void OnRowMotion(wxMouseEvent& event);
   void LayOutRows();
   void OnSize(wxSizeEvent& event);
 
