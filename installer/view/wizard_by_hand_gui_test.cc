@@ -89,7 +89,7 @@ class WizardByHandTest : public testing::Test {
   std::string Read(const std::string& shot) {
     std::string text;
     RunCommand("convert " + Quote(m_shots + "/" + shot + ".png") +
-                   " -colorspace Gray -resize 200% png:- | tesseract - - 2>/dev/null",
+                   " -colorspace Gray -resize 200% png:- | OMP_THREAD_LIMIT=1 tesseract - - 2>/dev/null",
                &text);
     return text;
   }

@@ -11,6 +11,8 @@
 #   MARK     a file that the product's filter installer creates while it runs: progress.png is
 #            taken then, while the installation is going on
 set -uo pipefail
+# OCR in one thread: several tests reading screens side by side would otherwise crawl.
+export OMP_THREAD_LIMIT=1
 installer=$1 answer=$2 shots=$3 mark=${4:-}
 mkdir -p "$shots"
 
