@@ -8,7 +8,8 @@
 
 class CEventListView : public wxListCtrl, public IEventListObserver {
  public:
-  // Shows the rows the list holds already and every change from now on, until destroyed.
+  // Shows the rows the list holds already and every change from now on, until destroyed. The
+  // list must outlive the view (a window that owns both destroys its children first).
   CEventListView(wxWindow* parent, wxWindowID id, CEventList& list,
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
   ~CEventListView() override;

@@ -14,6 +14,9 @@ class CSetupFeedbackDlg : public CSetupPage {
   // The list plays the warning and error sounds beside its rows.
   explicit CSetupFeedbackDlg(ISetupFrame& frame) : CSetupPage(frame) { m_list.AddSink(m_sounds); }
 
+  // The list view stops watching m_list as it goes, so it goes first.
+  ~CSetupFeedbackDlg() override { DestroyChildren(); }
+
   CEventList& GetEventList() { return m_list; }
   CEventListView* GetListView() { return m_pView; }
 

@@ -67,12 +67,12 @@ CQ7SetupDialog::~CQ7SetupDialog() {
   }
 }
 
-bool CQ7SetupDialog::Initialise(bool runNotice) {
+CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
   if (!Create(nullptr, wxID_ANY, "Vorantis - Glaven Setup", wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX))
-    return false;
+    return Start::WindowFailed;
   // The notice runs before any page exists; the user may end the setup there.
-  if (runNotice && RunPreSetupNotice()) return false;
+  if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
   SetWindowIcon();
   CreateControls();
   for (auto& [page, templateNumber] : m_pages) {
@@ -84,7 +84,7 @@ bool CQ7SetupDialog::Initialise(bool runNotice) {
   // Cancel, where Enter would ask to leave.
   m_pages[0].first->SetFocus();
   CentreOnScreen();
-  return true;
+  return Start::Ready;
 }
 
 void CQ7SetupDialog::SetWindowIcon() {

@@ -32,9 +32,10 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   explicit CQ7SetupDialog(std::string packagePath = std::string());
   ~CQ7SetupDialog() override;
 
+  enum class Start { Ready, CancelledInNotice, WindowFailed };
   // Creates the window and its pages, hidden. runNotice: run the pre-setup notice first (before
-  // any page exists); false when the user cancelled there, and nothing is shown.
-  bool Initialise(bool runNotice);
+  // any page exists); when the user cancels there, nothing more is made.
+  Start Initialise(bool runNotice);
   // What the process ends with once the wizard has closed.
   int GetExitCode() const;
 

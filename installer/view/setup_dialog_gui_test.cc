@@ -101,7 +101,7 @@ class WizardTest : public testing::Test {
 
     m_wizard = new ScriptedWizard(BuildPackage(WithSetupScript()));
     wxTheApp->SetTopWindow(m_wizard);
-    ASSERT_TRUE(m_wizard->Initialise(false));
+    ASSERT_EQ(m_wizard->Initialise(false), CQ7SetupDialog::Start::Ready);
     m_wizard->Show();
     ASSERT_TRUE(WaitUntil([&] { return m_wizard->IsShownOnScreen(); }));
     // Without a window manager keys go to the window under the pointer.
@@ -425,7 +425,7 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
     setenv("GLAVEN_NOTICE_ANSWER", answer, 1);
     fs::remove(mark);
     auto* wizard = new CQ7SetupDialog(machine.dir() + "/no package here");
-    const bool shown = wizard->Initialise(true);
+    const bool shown = wizard->Initialise(true) == CQ7SetupDialog::Start::Ready;
     EXPECT_TRUE(fs::exists(mark)) << "the notice did not run";
     EXPECT_EQ(shown, std::string(answer) != "cancel");
     EXPECT_FALSE(wizard->IsShown());

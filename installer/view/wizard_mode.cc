@@ -12,9 +12,9 @@
 #include "platform/message_box.h"
 
 int RunWizard(bool haveWindows) {
+  const char* display = std::getenv("DISPLAY");
   if (!haveWindows) {
     // Without a display the wizard would wait for nobody; a script learns it at once.
-    const char* display = std::getenv("DISPLAY");
     const std::string where = display && *display
                                   ? fmt::sprintf("the display \"%s\" cannot be opened", display)
                                   : std::string("no display is set (DISPLAY)");
@@ -28,10 +28,20 @@ int RunWizard(bool haveWindows) {
 
   auto* dialog = new CQ7SetupDialog();
   wxTheApp->SetTopWindow(dialog);
-  // A cancel in the pre-setup notice ends the setup before any window is shown.
-  if (!dialog->Initialise(true)) {
-    dialog->Destroy();
-    return kExitCancelled;
+  switch (dialog->Initialise(true)) {
+    case CQ7SetupDialog::Start::Ready:
+      break;
+    case CQ7SetupDialog::Start::CancelledInNotice:
+      // Ends the setup before any window is shown.
+      dialog->Destroy();
+      return kExitCancelled;
+    case CQ7SetupDialog::Start::WindowFailed:
+      dialog->Destroy();
+      platform::ShowMessageBox(
+          fmt::sprintf("Setup cannot create its wizard window on the display \"%s\"",
+                       display ? display : ""),
+          GetMessageBoxCaption(), platform::BoxIcon::Error);
+      return kExitRefused;
   }
   dialog->ShowModal();
   const int exitCode = dialog->GetExitCode();
