@@ -431,7 +431,9 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
     EXPECT_FALSE(wizard->IsShown());
     // Pages are made only after the notice, and only when the setup goes on.
     EXPECT_EQ(wizard->GetPage(0)->GetParent() != nullptr, shown);
-    if (!shown) EXPECT_EQ(wizard->GetExitCode(), 1);
+    if (!shown) {
+      EXPECT_EQ(wizard->GetExitCode(), 1);
+    }
     wizard->Destroy();
     Pump(50);
   }

@@ -118,7 +118,9 @@ TEST_F(StaticHeaderTest, SubtitleBreaksAtItsLineBreakAndBetweenWords) {
     EXPECT_EQ(lines.Last(), "To proceed press Finish.") << width;
     EXPECT_TRUE(lines[lines.size() - 2].EndsWith("back.")) << width;
     for (const wxString& line : lines) EXPECT_LE(dc.GetTextExtent(line).GetWidth(), width) << width;
-    if (width >= full) EXPECT_EQ(lines.size(), 2u) << width;
+    if (width >= full) {
+      EXPECT_EQ(lines.size(), 2u) << width;
+    }
   }
 }
 
