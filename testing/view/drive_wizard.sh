@@ -50,6 +50,8 @@ click_units() {  # window ux uy
 
 "$installer" >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
 pid=$!
+# A run that fails half-way leaves no installer behind.
+trap 'kill "$pid" 2>/dev/null' EXIT
 
 wizard=$(find_window "Vorantis - Glaven Setup") || fail "the wizard did not appear"
 sleep 1
