@@ -212,7 +212,7 @@ void CQ7SetupDialog::OnSkip() {
 
 void CQ7SetupDialog::OnCancel() {
   const std::string question = fmt::sprintf("Exit %s Setup?", GetProductDisplayName());
-  if (AskUser(question, platform::BoxButtons::YesNo, platform::BoxIcon::None) ==
+  if (AskUser(std::nullopt, question, platform::BoxButtons::YesNo, platform::BoxIcon::None) ==
       platform::BoxAnswer::Yes)
     EndDialog(kDialogCancel);
 }
@@ -269,10 +269,11 @@ void CQ7SetupDialog::OnClose(wxCloseEvent& event) {
 }
 
 platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
-  return AskUser(prompt.text, prompt.buttons, prompt.icon);
+  return AskUser(prompt.id, prompt.text, prompt.buttons, prompt.icon);
 }
 
-platform::BoxAnswer CQ7SetupDialog::AskUser(const std::string& text, platform::BoxButtons buttons,
+platform::BoxAnswer CQ7SetupDialog::AskUser(std::optional<PromptId> /*id*/,
+                                            const std::string& text, platform::BoxButtons buttons,
                                             platform::BoxIcon icon) {
   long style = wxCENTRE | (buttons == platform::BoxButtons::YesNo ? wxYES_NO : wxOK);
   switch (icon) {

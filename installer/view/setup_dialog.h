@@ -3,6 +3,7 @@
 // installation engine: it shows the pages, routes the buttons and keys, and lends the engine its
 // buttons, its progress page and its message boxes.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,9 +72,10 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   int GetEndResult() const { return m_nEndResult; }
 
  protected:
-  // A message box over the wizard; the tests answer in its place.
-  virtual platform::BoxAnswer AskUser(const std::string& text, platform::BoxButtons buttons,
-                                      platform::BoxIcon icon);
+  // A message box over the wizard; the tests answer in its place, by id. The engine's boxes
+  // carry their prompt id; the frame's own exit question has none.
+  virtual platform::BoxAnswer AskUser(std::optional<PromptId> id, const std::string& text,
+                                      platform::BoxButtons buttons, platform::BoxIcon icon);
 
  private:
   void CreateControls();

@@ -56,6 +56,7 @@ class ScriptedWizard : public CQ7SetupDialog {
   using CQ7SetupDialog::CQ7SetupDialog;
 
   std::vector<std::string> asked;
+  std::vector<std::optional<PromptId>> askedIds;  // none for the frame's exit question
   platform::BoxAnswer answer = platform::BoxAnswer::No;
   std::function<void()> duringRun;  // once, when the run first lets the window work
   int pendingCalls = 0;
@@ -71,9 +72,10 @@ class ScriptedWizard : public CQ7SetupDialog {
   }
 
  protected:
-  platform::BoxAnswer AskUser(const std::string& text, platform::BoxButtons buttons,
-                              platform::BoxIcon) override {
+  platform::BoxAnswer AskUser(std::optional<PromptId> id, const std::string& text,
+                              platform::BoxButtons buttons, platform::BoxIcon) override {
     asked.push_back(text);
+    askedIds.push_back(id);
     return buttons == platform::BoxButtons::Ok ? platform::BoxAnswer::Ok : answer;
   }
 };
@@ -324,6 +326,7 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
   rows->SetFocus();
   Key(WXK_RETURN);
   EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion, kRestartQuestion));
+  EXPECT_THAT(m_wizard->askedIds, ElementsAre(std::nullopt, PromptId::RestartQuestion));
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
   EXPECT_EQ(platform::BootCount(), boots);
@@ -356,6 +359,7 @@ struct RestartCase {
   bool mayRestart;
   platform::BoxAnswer answer;
   std::vector<std::string> asked;
+  std::vector<std::optional<PromptId>> ids;
   unsigned boots;
 };
 const char kUpdateNotice[] =
@@ -378,6 +382,7 @@ TEST_P(RestartTest, OkAsksAndRestartsOnTheRestartAnswer) {
   Click(Next());
   SetUpdateMode(false);
   EXPECT_EQ(m_wizard->asked, c.asked);
+  EXPECT_EQ(m_wizard->askedIds, c.ids);
   EXPECT_EQ(platform::BootCount(), c.boots);
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
@@ -386,10 +391,13 @@ TEST_P(RestartTest, OkAsksAndRestartsOnTheRestartAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RestartTest,
     testing::Values(
-        RestartCase{"Yes", false, true, platform::BoxAnswer::Yes, {kRestartQuestion}, 1},
-        RestartCase{"Update", true, true, platform::BoxAnswer::Ok, {kUpdateNotice}, 1},
+        RestartCase{"Yes", false, true, platform::BoxAnswer::Yes, {kRestartQuestion},
+                    {PromptId::RestartQuestion}, 1},
+        RestartCase{"Update", true, true, platform::BoxAnswer::Ok, {kUpdateNotice},
+                    {PromptId::UpdateRestartNotice}, 1},
         RestartCase{"Refused", false, false, platform::BoxAnswer::Yes,
-                    {kRestartQuestion, kRebootFailed}, 0}),
+                    {kRestartQuestion, kRebootFailed},
+                    {PromptId::RestartQuestion, PromptId::RebootFailed}, 0}),
     [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 class FailingWizardTest : public WizardTest {
@@ -406,6 +414,9 @@ TEST_F(FailingWizardTest, AFailedRunClosesOnOkWithoutRestartAndExitsWithFour) {
               ElementsAre("Unexpected error occured",
                           "Setup failed. Please wait while uninstall completes!!!",
                           "Uninstall completed!!!"));
+  EXPECT_THAT(m_wizard->askedIds,
+              ElementsAre(PromptId::UnexpectedError, PromptId::SetupFailed,
+                          PromptId::UninstallDone));
   Click(Next());
   EXPECT_EQ(m_wizard->asked.size(), 3u) << "a failed run offered a restart";
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
