@@ -10,6 +10,7 @@
 #include "core/system_helpers.h"
 #include "installer/command_line.h"
 #include "installer/exit_codes.h"
+#include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
 #include "installer/running_product.h"
 #include "platform/machine.h"
@@ -95,5 +96,7 @@ int RunSetupStartup(const std::vector<std::string>& tokens, SetupModes& modes) {
     return kExitNoProgramFiles;
   }
   if (commandLine.m_bSilent) return modes.RunSilentInstaller(commandLine.m_strSilentArgument);
+  // The notice comes before any window of the wizard; a cancel there ends the setup at once.
+  if (RunPreSetupNotice()) return kExitCancelled;
   return modes.RunInteractiveInstaller();
 }

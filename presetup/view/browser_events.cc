@@ -6,6 +6,25 @@
 
 namespace {
 
+IBrowserEvents* g_pLocalPageSource = nullptr;
+
+void OnLocalPageRequest(WebKitURISchemeRequest* request, gpointer) {
+  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  std::vector<uint8_t> html;
+  if (!g_pLocalPageSource || !uri || !g_pLocalPageSource->LoadLocalPage(uri, html)) {
+    GError* error = g_error_new(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST,
+                                "No page of this program: %s", uri ? uri : "");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  GBytes* bytes = g_bytes_new(html.data(), html.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()), "text/html");
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
 std::string RequestUrl(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -62,7 +81,16 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 
 }  // namespace
 
+void RegisterLocalPageScheme() {
+  static bool s_bRegistered = false;
+  if (s_bRegistered) return;
+  s_bRegistered = true;
+  webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "res",
+                                         OnLocalPageRequest, nullptr, nullptr);
+}
+
 void AttachBrowserEvents(wxWebView* webView, IBrowserEvents* events) {
+  g_pLocalPageSource = events;
   GObject* view = G_OBJECT(webView->GetNativeBackend());
   // wxWebView's own decision handler lets some requests through unasked; ours takes its place.
   const guint decidePolicy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
@@ -76,6 +104,7 @@ void AttachBrowserEvents(wxWebView* webView, IBrowserEvents* events) {
 }
 
 void DetachBrowserEvents(wxWebView* webView, IBrowserEvents* events) {
+  if (g_pLocalPageSource == events) g_pLocalPageSource = nullptr;
   g_signal_handlers_disconnect_matched(G_OBJECT(webView->GetNativeBackend()), G_SIGNAL_MATCH_DATA,
                                        0, 0, nullptr, nullptr, events);
 }

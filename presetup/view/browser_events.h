@@ -1,10 +1,12 @@
 #pragma once
 // The notice's hold on its WebKit browser, below what wxWebView offers: every navigation request
 // is decided here (wxWebView leaves out some of the browser's own, such as the first page), a
-// failed load shows no error page of WebKit's own, an HTTP error status counts as a failed load
+// failed load shows no error page of WebKit's own, pages of the "res" scheme come from us, an HTTP error status counts as a failed load
 // as it did in the Windows browser, and the right button opens our window menu instead of
 // WebKit's.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class wxWebView;
 
@@ -21,8 +23,15 @@ class IBrowserEvents {
   virtual void OnLoadCommitted(const std::string& url, int httpStatus) = 0;
   // The right button was pressed over the page.
   virtual void OnContextMenu() = 0;
+  // A "res" address: false when it names no page of ours.
+  virtual bool LoadLocalPage(const std::string& url, std::vector<uint8_t>& html) = 0;
 };
 
-// Call right after wxWebView::Create, before the first page has been asked for.
+// Call before the browser is created. "res" addresses are served by the browser that was last
+// attached (the browser's engine keeps one handler per scheme for the whole process).
+void RegisterLocalPageScheme();
+
+// Call right after wxWebView::Create, before the first page has been asked for; detach before
+// the events object goes away.
 void AttachBrowserEvents(wxWebView* webView, IBrowserEvents* events);
 void DetachBrowserEvents(wxWebView* webView, IBrowserEvents* events);

@@ -9,9 +9,9 @@
 #include <wx/webview.h>
 
 #include "presetup/cancel_event.h"
+#include "presetup/local_pages.h"
 #include "presetup/notice_clicks.h"
 #include "presetup/notice_size.h"
-#include "presetup/view/local_page_handler.h"
 #include "presetup/view/program_icon.h"
 
 namespace {
@@ -47,8 +47,8 @@ CPreSetupDlg::CPreSetupDlg(wxWindow* parent, const std::string& messagePageUrl,
   SetIcons(LoadProgramIcon(modulePath));
   SetClientSize(ConvertDialogToPixels(wxSize(350, 281)));
 
+  RegisterLocalPageScheme();
   m_pBrowser = wxWebView::New();
-  m_pBrowser->RegisterHandler(wxSharedPtr<wxWebViewHandler>(new CLocalPageHandler(modulePath)));
   // The start page is only asked for: its request is the first, which becomes the message page.
   m_pBrowser->Create(this, wxID_ANY, m_policy.LocalPageUrl(kAntiVirusPage));
   AttachBrowserEvents(m_pBrowser, this);
@@ -101,6 +101,10 @@ void CPreSetupDlg::OnLoadCommitted(const std::string& url, int httpStatus) {
 
 void CPreSetupDlg::OnContextMenu() {
   CallAfter([this] { ShowWindowMenu(ScreenToClient(wxGetMousePosition())); });
+}
+
+bool CPreSetupDlg::LoadLocalPage(const std::string& url, std::vector<uint8_t>& html) {
+  return ::LoadLocalPage(url, m_strModulePath, html);
 }
 
 void CPreSetupDlg::OnDocumentComplete(wxWebViewEvent& event) {

@@ -38,6 +38,7 @@ class CPreSetupDlg : public wxDialog, private IBrowserEvents {
   void OnLoadFailed(const std::string& url, bool cancelled) override;
   void OnLoadCommitted(const std::string& url, int httpStatus) override;
   void OnContextMenu() override;
+  bool LoadLocalPage(const std::string& url, std::vector<uint8_t>& html) override;
 
   void OnDocumentComplete(wxWebViewEvent& event);
   void OnDocumentSize(wxWebViewEvent& event);

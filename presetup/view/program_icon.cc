@@ -14,7 +14,7 @@ wxIconBundle LoadProgramIcon(const std::string& modulePath) {
   if (!platform::LoadFileResource(modulePath, platform::ResourceTypeName(platform::RT_ICON_GROUP),
                                   kProgramIconNumber, data))
     return icons;
-  wxImage::AddHandler(new wxPNGHandler);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryInputStream stream(data.data(), data.size());
   wxImage image(stream, wxBITMAP_TYPE_PNG);
   if (!image.IsOk()) return icons;
