@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libssl-dev libsqlite3-dev sqlite3 libfmt-dev libcanberra-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
+  xdotool python3
   liblnk-utils xvfb xauth x11-utils imagemagick openssl)
 missing=()
 for p in "${packages[@]}"; do
