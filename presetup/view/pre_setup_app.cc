@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "presetup/message_page.h"
+#include "presetup/view/browser_storage.h"
 #include "presetup/view/pre_setup_dlg.h"
 
 class CPreSetupApp : public wxApp {
@@ -29,4 +30,9 @@ class CPreSetupApp : public wxApp {
   }
 };
 
-wxIMPLEMENT_APP(CPreSetupApp);
+wxIMPLEMENT_APP_NO_MAIN(CPreSetupApp);
+
+int main(int argc, char** argv) {
+  KeepBrowserStorageOff();
+  return wxEntry(argc, argv);
+}

@@ -128,8 +128,13 @@ class NoticeDialog : public ::testing::Test {
     module_ = PlaceProgram(machine_, "GlavenPreSetup.exe");
   }
   std::string MessageUrl() const { return server_->Origin() + kMessagePath; }
+  // Loaded and sized to the document (410 pixels high, a twentieth more), so that what is
+  // clicked stays where it was measured.
   Step MessagePageShown(const CPreSetupDlg& dialog) {
-    return Step{"the message page", [&dialog, this] { return Showing(dialog, MessageUrl()); },
+    return Step{"the message page",
+                [&dialog, this] {
+                  return Showing(dialog, MessageUrl()) && dialog.GetClientSize().y == 430;
+                },
                 nullptr};
   }
 
@@ -143,7 +148,7 @@ TEST_F(NoticeDialog, TheFirstNavigationLandsOnTheMessagePageSizedToIt) {
   EXPECT_EQ(dialog.GetTitle(), "PreSetup");
   wxSize client;
   const int result = RunDialog(
-      dialog, {MessagePageShown(dialog),
+      dialog, {{"the message page", [&] { return Showing(dialog, MessageUrl()); }, nullptr},
                {"the resize", [&] { return dialog.GetClientSize().y == 430; },
                 [&] {
                   client = dialog.GetClientSize();

@@ -41,7 +41,8 @@ std::string ScriptStart(const std::string& dir, const std::string& program,
                         const std::string& server) {
   return "cd '" + dir + "' || exit 1\n"
          "export GSETTINGS_BACKEND=memory WEBKIT_DISABLE_COMPOSITING_MODE=1 HOME='" + dir + "'\n"
-         "export GLAVEN_MESSAGE_SERVER='" + server + "'\n"
+         "export GLAVEN_MESSAGE_SERVER='" + server + "' TMPDIR='" + dir + "/tmp'\n"
+         "mkdir -p tmp\n"
          "'" + program + "' 2>err.txt &\n"
          "pid=$!\n"
          "window() { xdotool search --name \"$1\" 2>/dev/null | head -1; }\n"
@@ -134,6 +135,16 @@ TEST(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
   EXPECT_FALSE(event.IsSignalled());
   EXPECT_GT(std::stod("0" + ReadTextFile(dir + "/offline.png.mean")), 0.02);
   KeepShot(dir + "/offline.png", "presetup_offline_notice.png");
+
+  // Nothing of the browser's stays behind: no cache or site data in the user's folders or in
+  // the temporary folder.
+  std::string left;
+  for (const std::string folder : {dir + "/.cache", dir + "/.local", dir + "/tmp"}) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      left += entry.path().string() + "\n";
+  }
+  EXPECT_EQ(left, "");
 }
 
 }  // namespace
