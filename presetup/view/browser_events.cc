@@ -79,6 +79,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
   return TRUE;  // WebKit's menu (reload, back, open in a new window) stays closed
 }
 
+// Runs before WebKit's own key handling: F5 never reaches the browser or the page.
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  return event->keyval == GDK_KEY_F5 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 void RegisterLocalPageScheme() {
@@ -101,6 +106,7 @@ void AttachBrowserEvents(wxWebView* webView, IBrowserEvents* events) {
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), events);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), events);
   g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), events);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(OnKeyPress), events);
 }
 
 void DetachBrowserEvents(wxWebView* webView, IBrowserEvents* events) {

@@ -1,7 +1,7 @@
 #pragma once
 // The notice's hold on its WebKit browser, below what wxWebView offers: every navigation request
 // is decided here (wxWebView leaves out some of the browser's own, such as the first page), a
-// failed load shows no error page of WebKit's own, pages of the "res" scheme come from us, an HTTP error status counts as a failed load
+// failed load shows no error page of WebKit's own, F5 never reaches it, pages of the "res" scheme come from us, an HTTP error status counts as a failed load
 // as it did in the Windows browser, and the right button opens our window menu instead of
 // WebKit's.
 #include <cstdint>

@@ -147,7 +147,7 @@ void CPreSetupDlg::OnButtonClicked(wxWebViewEvent& event) {
 }
 
 void CPreSetupDlg::OnCharHook(wxKeyEvent& event) {
-  // F5 would have the browser load the page again behind the policy's back.
+  // F5 is kept from the browser below (AttachBrowserEvents); here it reaches nothing either.
   if (event.GetKeyCode() == WXK_F5) return;
   if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_ALT) {
     ShowWindowMenu(wxPoint(0, 0));

@@ -300,15 +300,29 @@ TEST_F(NoticeDialog, UnderAnotherNameItsOwnPagesAreRefusedTheFallbackIncluded) {
 }
 
 TEST_F(NoticeDialog, F5NeverReachesTheBrowser) {
+  // The page counts the keys it is given; a key after F5 shows that keys do reach it.
   CPreSetupDlg dialog(nullptr, MessageUrl(), module_);
+  std::string keys;
   RunDialog(dialog, {MessagePageShown(dialog),
                      {"F5", [] { return true; },
                       [&] {
-                        dialog.GetBrowser()->SetFocus();
-                        wxUIActionSimulator().Char(WXK_F5);
+                        RunScript(dialog,
+                                  "window.keys = ''; document.addEventListener('keydown', "
+                                  "function (e) { window.keys += e.key + ' '; }); 1");
+                        // A click on the page's text gives it the keyboard.
+                        wxUIActionSimulator input;
+                        input.MouseMove(dialog.GetBrowser()->ClientToScreen(wxPoint(400, 150)));
+                        wxYield();
+                        input.MouseClick();
+                        wxYield();
+                        input.Char(WXK_F5);
+                        input.Char('x');
                       }},
-                     Pause(1000),
+                     {"the key after it", [&] { return RunScript(dialog, "window.keys") != ""; },
+                      [&] { keys = RunScript(dialog, "window.keys"); }},
+                     Pause(500),
                      {"the end", [] { return true; }, [&] { dialog.EndModal(wxID_CLOSE); }}});
+  EXPECT_EQ(keys, "x ");
   EXPECT_EQ(server_->Requests().size(), 1u);
   EXPECT_EQ(dialog.GetPolicy().NavigationCount(), 2);
 }
