@@ -113,6 +113,28 @@ TEST(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
   KeepShot(dir + "/about.png", "presetup_about.png");
 }
 
+TEST(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
+  TempMachine machine;
+  const std::string dir = machine.dir();
+  MessageServer server(dir + "/server");
+  const std::string program = PlaceProgram(machine);
+  platform::NamedObject event;
+  bool existed = false;
+  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
+
+  const std::string script = ScriptStart(dir, program, server.Origin()) +
+                             "xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
+                             "sleep 0.5\n"
+                             "xdotool key Down Return\n"
+                             "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                             "kill -0 $pid 2>/dev/null && { echo 'still running'; kill $pid; }\n"
+                             "wait $pid; echo $? > exit.txt\n";
+  std::string output;
+  ASSERT_EQ(RunUnderXvfb(dir, script, output), 0) << output;
+  EXPECT_EQ(ReadTextFile(dir + "/exit.txt"), "0\n") << output;
+  EXPECT_FALSE(event.IsSignalled());
+}
+
 TEST(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
   TempMachine machine;
   const std::string dir = machine.dir();
