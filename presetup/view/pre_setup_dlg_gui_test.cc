@@ -267,7 +267,9 @@ TEST_F(NoticeDialog, AFailedMessagePageShowsTheOfflineNoticeOnce) {
     EXPECT_EQ(heading, "Glaven Pre-installation");
     // The start page, the message page, the fallback: no second fallback.
     EXPECT_EQ(dialog.GetPolicy().NavigationCount(), 3) << (serverDown ? "down" : "500");
-    if (!serverDown) EXPECT_EQ(failing.Requests().size(), 1u);
+    if (!serverDown) {
+      EXPECT_EQ(failing.Requests().size(), 1u);
+    }
   }
 }
 

@@ -161,7 +161,7 @@ TEST(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
   // Nothing of the browser's stays behind: no cache or site data in the user's folders or in
   // the temporary folder.
   std::string left;
-  for (const std::string folder : {dir + "/.cache", dir + "/.local", dir + "/tmp"}) {
+  for (const std::string& folder : {dir + "/.cache", dir + "/.local", dir + "/tmp"}) {
     if (!fs::exists(folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       left += entry.path().string() + "\n";
