@@ -38,7 +38,7 @@ bool CNavigationPolicy::IsMakersPage(const std::string& url) const {
 bool CNavigationPolicy::IsOwnPage(const std::string& url) const {
   // The name test stands beside the file test: a copy saved under another name shows nothing of
   // its own.
-  return url.find(kProgramFileName) != std::string::npos &&
+  return url.find(kPreSetupProgramName) != std::string::npos &&
          LocalPageNumber(url, m_strModulePath) > 0;
 }
 

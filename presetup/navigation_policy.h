@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-constexpr char kProgramFileName[] = "GlavenPreSetup.exe";
+#include "core/product_files.h"  // kPreSetupProgramName, "GlavenPreSetup.exe": a name, nothing linked
 constexpr char kNoNavigationMarker[] = "app:000";
 constexpr int kAntiVirusPage = 104;
 constexpr int kOfflineNoticePage = 129;
