@@ -9,11 +9,6 @@
 #include "platform/text.h"
 
 bool RunPreSetupNotice() {
-  // Shown once per process, whichever part of the start-up asks first.
-  static bool s_bShown = false;
-  if (s_bShown) return false;
-  s_bShown = true;
-
   std::string temp;
   if (!platform::GetTempPath(temp) || platform::Utf16Length(temp) > platform::MAX_PATH)
     return false;

@@ -92,15 +92,18 @@ TEST_F(InstallerNotice, CancelInTheNoticeEndsTheSetupWithExitCode1) {
 }
 
 TEST_F(InstallerNotice, ContinueLetsTheSetupGoOn) {
-  // Today the setup goes on to the message that the wizard is not there yet (exit code 4).
+  // The wizard follows the notice; leaving it (Escape, then Yes to the exit question) ends the
+  // setup with exit code 1 before anything ran.
   const std::string output =
       Run("", std::string(kClickContinue) +
-                  "  await '^GlavenSetup$' && echo next-window >> seen.txt\n"
+                  "  await '^Vorantis - Glaven Setup$' && echo next-window >> seen.txt\n"
                   "  [ -z \"$(window '^PreSetup$')\" ] && echo notice-gone >> seen.txt\n"
-                  "  xdotool windowfocus --sync $(window '^GlavenSetup$') 2>/dev/null\n"
-                  "  xdotool key Return\n");
+                  "  sleep 1\n"
+                  "  xdotool windowfocus --sync $(window '^Vorantis - Glaven Setup$') 2>/dev/null\n"
+                  "  xdotool key Escape\n"
+                  "  await '^GlavenSetup$' && sleep 0.5 && xdotool key Return\n");
   EXPECT_EQ(ReadTextFile(dir_ + "/seen.txt"), "next-window\nnotice-gone\n") << output;
-  EXPECT_EQ(ReadTextFile(dir_ + "/exit.txt"), "4\n") << output;
+  EXPECT_EQ(ReadTextFile(dir_ + "/exit.txt"), "1\n") << output;
 }
 
 TEST_F(InstallerNotice, SilentSetupNeverWritesOrStartsTheNotice) {

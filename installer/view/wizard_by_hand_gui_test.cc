@@ -95,12 +95,14 @@ class WizardByHandTest : public testing::Test {
   }
 
   // Everything an installation can leave in an image: the files with their contents (the
-  // silent run's log file aside), both registry hives, the boot count.
+  // silent run's log file and the interactive run's notice program, which stays in the
+  // temporary folder, aside), both registry hives, the boot count.
   std::string Contents(const std::string& image) {
     std::string out;
     EXPECT_EQ(RunCommand("export GLAVEN_MACHINE=" + Quote(image) + "; cd " +
                              Quote(image + "/drive_c") +
                              " && find . -type f ! -path './WINDOWS/Temp/ZentorInstallLog.txt' "
+                             "! -path '*/Local Settings/Temp/GlavenPreSetup.exe' "
                              "-print0 | sort -z | xargs -0 md5sum && "
                              "glaven-machine reg export HKLM " + Quote(m_dir + "/hklm.reg") +
                              " /y >/dev/null && glaven-machine reg export HKCU " +

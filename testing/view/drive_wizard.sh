@@ -6,7 +6,7 @@
 #
 # Usage: drive_wizard.sh INSTALLER yes|no SHOT_DIR [MARK]
 #   yes|no   the answer to the restart question
-#   SHOT_DIR gets license.png, accepted.png, summary.png, progress.png, done.png, restart.png
+#   SHOT_DIR gets notice.png (the pre-setup notice, offline), license.png, accepted.png, summary.png, progress.png, done.png, restart.png
 #            and exit_code.txt (the installer's exit code)
 #   MARK     a file that the product's filter installer creates while it runs: progress.png is
 #            taken then, while the installation is going on
@@ -48,10 +48,26 @@ click_units() {  # window ux uy
   xdotool mousemove $((x + w * $2 / 377)) $((y + h * $3 / 262)) click 1
 }
 
+# The notice first: with the message server out of reach it shows its offline page, left by
+# its one link.
+if [ -z "${GLAVEN_MESSAGE_SERVER:-}" ]; then
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  export GLAVEN_MESSAGE_SERVER="http://127.0.0.1:$port"
+fi
 "$installer" >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
 pid=$!
 # A run that fails half-way leaves no installer behind.
 trap 'kill "$pid" 2>/dev/null' EXIT
+
+notice=$(find_window "PreSetup") || fail "the pre-setup notice did not appear"
+sleep 1.5
+shot notice "$notice"
+xdotool windowfocus --sync "$notice" 2>/dev/null
+xdotool key Tab Return
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name "^PreSetup\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
 
 wizard=$(find_window "Vorantis - Glaven Setup") || fail "the wizard did not appear"
 sleep 1
