@@ -55,13 +55,36 @@ new_prefix() {
 
 # What Windows answers, without the carriage returns.
 win() { wine "$@" 2>/dev/null | tr -d '\r'; }
-query() { win reg query "$@"; }
+query() {  # retried: a program started while the prefix restarts is ended with the others
+  local out i
+  for i in 1 2 3 4 5; do
+    if out="$(wine reg query "$@" 2>/dev/null)"; then
+      tr -d '\r' <<<"$out"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+# The installer's restart goes on after it exits: wait until programs run undisturbed again.
+settle() {
+  local ready=0 i
+  for i in $(seq 60); do
+    if [ "$(win cmd /c echo ready)" == ready ]; then ready=$((ready + 1)); else ready=0; fi
+    [ "$ready" -ge 3 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
 has() { grep -qF -- "$2" <<<"$1"; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
 same() { [ "$1" == "$2" ]; }
 
 new_prefix "$work/prefix"
 drive_c="$WINEPREFIX/drive_c"
+# Asked before the installer's restart, which the next command could meet halfway.
+appdata="$(win cmd /c 'echo %APPDATA%')"
+check "the user's application data folder is known" test -n "$appdata"
 
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
@@ -114,9 +137,9 @@ set +e
 code=$?
 set -e
 check "setup.exe -silent exits with 0" same "$code" 0
+check "the prefix is back after the restart" settle
 
 install='C:\Program Files\Vorantis\Q7'
-appdata="$(win cmd /c 'echo %APPDATA%')"
 scripts="$appdata\\VorantisInstaller\\"
 expected=("Extracting package content")
 for f in Q7Admin.exe public_key GdiPlus.dll; do expected+=("Extracted file \"$install\\$f\""); done
@@ -134,8 +157,10 @@ expected+=("Extracted file \"${scripts}Installer_54C18934-C553-4d7b-A630-D2CE600
   "Creating shortcuts done" "Setup completed without errors"
   "*** Glaven SETUP COMPLETED SUCCESSFULLY ***")
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
+printf '%s\n' "${expected[@]}" >"$e2e/expected_log.txt"
+tr -d '\r' <"$log" >"$e2e/log.txt" 2>/dev/null || true
 check "the log has the lines of the Linux run, in order" \
-  same "$(tr -d '\r' <"$log" 2>/dev/null)" "$(printf '%s\n' "${expected[@]}")"
+  diff -u "$e2e/expected_log.txt" "$e2e/log.txt"
 
 program_files="$drive_c/Program Files/Vorantis/Q7"
 for f in GlavenUI.exe Q7Admin.exe public_key GdiPlus.dll Q7Clean.exe \
@@ -188,6 +213,7 @@ set +e
 code=$?
 set -e
 check "a failing filter installer gives exit code 4" same "$code" 4
+check "the prefix is back after the restart" settle
 check "the user is told of the uninstall" \
   has "$(cat "$failure/setup_out.txt")" "Setup failed. Please wait while uninstall completes!!!"
 mapfile -t tail_lines < <(tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" | tail -5)
