@@ -1,4 +1,5 @@
 // Files, folders, open files and paths over the Win32 file functions.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,14 @@ TEST_F(FilesTest, FoldersMovesAndListings) {
   std::vector<FindData> entries;
   ASSERT_TRUE(ListFolder(Path("sub"), entries));
   std::vector<std::string> names;
-  for (const FindData& e : entries) names.push_back(e.name);
-  EXPECT_EQ(names.size(), 3u);
-  for (const FindData& e : entries)
-    if (e.name == "b.txt") EXPECT_EQ(e.size, 5u);
+  for (const FindData& e : entries) {
+    names.push_back(e.name);
+    if (e.name == "b.txt") {
+      EXPECT_EQ(e.size, 5u);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "b.txt"}));
   EXPECT_FALSE(ListFolder(Path("none"), entries));
 }
 
