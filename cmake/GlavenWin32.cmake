@@ -15,7 +15,10 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # GoogleTest names its own targets GTest::gtest, GTest::gtest_main and GTest::gmock.
 
-# The tests of the Windows build besides platform/win32's own: those that need no machine image.
+# The tests of the Windows build besides platform/win32's own: those whose every case holds on any
+# Windows. The others expect the machine image: its settings, its folder names, XP's message texts,
+# a C: drive of their own for each test.
 set(GLAVEN_WIN32_TESTS
   core_file_pack_entry_test core_platform_number_test core_script_parser_exception_test
-  core_split_tokens_test core_signature_vectors_test installer_command_line_test)
+  core_split_tokens_test core_signature_vectors_test installer_command_line_test
+  installer_pre_setup_notice_test)
