@@ -2,6 +2,8 @@
 # copy of the host's headers (the host's include folder would mix in glibc headers), GoogleTest
 # built from the host's sources, and the system libraries of Windows.
 set(GLAVEN_GUI OFF CACHE BOOL "" FORCE)
+# The product runs on Windows XP: the headers offer nothing newer.
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 
 set(_glaven_deps ${CMAKE_BINARY_DIR}/deps/include)
 file(COPY /usr/include/fmt DESTINATION ${_glaven_deps})
