@@ -1,5 +1,7 @@
 // Named objects, processes, resources, links, modules and the system under Win32.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ namespace platform {
 namespace {
 
 const std::string kFixtures = GLAVEN_FIXTURE_DIR;
+
+void Sleep10ms() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 TEST(Win32Objects, NamesAreSharedWhileHeld) {
   NamedObject first, second;
@@ -43,6 +47,31 @@ TEST(Win32Objects, NamesAreSharedWhileHeld) {
   EXPECT_TRUE(opened.IsSignalled());
   ASSERT_TRUE(opened.Reset());
   EXPECT_FALSE(event.IsSignalled());
+}
+
+TEST(Win32Objects, NamesAreSharedAcrossProcesses) {
+  Process holder;
+  ASSERT_TRUE(holder.Start("\"" GLAVEN_BIN_DIR "/object_holder.exe\" GlavenTestHeld"));
+  NamedObject ready, done, mutex;
+  for (int i = 0; i < 500 && !(OpenEvent("GlavenTestHeld_ready", ready) && ready.IsSignalled()); ++i)
+    Sleep10ms();
+  ASSERT_TRUE(ready.IsSignalled());
+  bool existed = false;
+  ASSERT_TRUE(CreateMutex("GlavenTestHeld", mutex, existed));
+  EXPECT_TRUE(existed);
+  mutex.Close();
+  ready.Close();
+  ASSERT_TRUE(OpenEvent("GlavenTestHeld_done", done));
+  ASSERT_TRUE(done.Set());
+  ASSERT_TRUE(holder.Wait());
+  DWORD code = 99;
+  ASSERT_TRUE(holder.GetExitCode(code));
+  EXPECT_EQ(code, 0u);
+  done.Close();
+  // Nobody holds the names any more: they are gone.
+  ASSERT_TRUE(CreateMutex("GlavenTestHeld", mutex, existed));
+  EXPECT_FALSE(existed);
+  EXPECT_FALSE(OpenEvent("GlavenTestHeld_ready", ready));
 }
 
 TEST(Win32Process, ExitCodesAndLimits) {
