@@ -1,4 +1,6 @@
 # Cross-builds the 32-bit Windows programs, the shipping form for XP (Wine here runs 64-bit only).
+# The posix thread model, because GoogleTest needs std::mutex, which gcc 12's win32 model lacks.
+# Its thread library imports GetTickCount64, which XP's kernel32 does not have.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(GLAVEN_MINGW_TRIPLE i686-w64-mingw32)

@@ -1,4 +1,6 @@
-# Cross-builds the Windows programs with mingw-w64 (posix threads, for std::thread and std::mutex).
+# Cross-builds the Windows programs with mingw-w64.
+# The posix thread model, because GoogleTest needs std::mutex, which gcc 12's win32 model lacks.
+# Its thread library imports GetTickCount64, which XP's kernel32 does not have.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(GLAVEN_MINGW_TRIPLE x86_64-w64-mingw32)
