@@ -8,6 +8,10 @@ function(glaven_add_tests)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" prefix ${rel})
     set(target ${prefix}_${name})
+    # The Windows build takes the tests that run without the machine image (GlavenWin32.cmake).
+    if(WIN32 AND NOT rel MATCHES "win32$" AND NOT target IN_LIST GLAVEN_WIN32_TESTS)
+      continue()
+    endif()
     if(name MATCHES "_e2e_test$")
       set(label e2e)
     elseif(name MATCHES "_gui_test$")
@@ -22,6 +26,9 @@ function(glaven_add_tests)
       GLAVEN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
       GLAVEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       GLAVEN_FIXTURE_DIR="${CMAKE_BINARY_DIR}/fixtures")
+    if(WIN32)  # run under Wine by scripts/test-win32.sh
+      continue()
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600)
   endforeach()
 endfunction()

@@ -154,16 +154,6 @@ bool GetNumber(EVP_PKEY* key, const char* name, Bn& out) {
 
 }  // namespace
 
-std::string KeyFilePath(const std::string& folder, const std::string& fileName) {
-  if (folder.empty()) return fileName;
-  bool windowsForm = folder.find('\\') != std::string::npos ||
-                     (folder.size() >= 2 && folder[1] == ':' &&
-                      ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z')));
-  char last = folder.back();
-  if (last == '\\' || last == '/') return folder + fileName;
-  return folder + (windowsForm ? '\\' : '/') + fileName;
-}
-
 bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& signatureLength,
               const std::string& privateKeyFolder) {
   try {

@@ -7,5 +7,6 @@ constexpr int kPreSetupResourceNumber = 32782;
 
 // Writes GlavenPreSetup to the temporary folder, runs it and waits for it to end. True when the
 // user cancelled there: the caller then ends the process with kExitCancelled without showing
-// anything. When the program cannot be written out or started the setup goes on (false).
+// anything. When the program cannot be written out or started the setup goes on (false). The
+// wizard frame calls it while it initialises.
 bool RunPreSetupNotice();

@@ -133,7 +133,7 @@ TEST(SetupStartup, BuilderDoesNotAskForARunningProduct) {
 // A silent run reports to the setup log file and shows nothing else; the interactive run never
 // writes that file.
 TEST(SetupStartup, CommandLineSelectsTheMode) {
-  constexpr char kWizard[] = "The setup wizard is not available yet";
+  constexpr char kWizard[] = "Setup cannot show its wizard: no display is set (DISPLAY)";
   constexpr char kBuilder[] = "The package builder dialog is not available yet; use glaven-pack";
   constexpr char kLog[] = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
   struct Case {
@@ -155,7 +155,7 @@ TEST(SetupStartup, CommandLineSelectsTheMode) {
     if (c.silent) {
       EXPECT_THAT(o.output, Not(HasSubstr(kWizard)));
     } else {
-      EXPECT_EQ(o.code, 4);
+      EXPECT_EQ(o.code, 2);
       EXPECT_THAT(o.output, HasSubstr(kWizard));
     }
   }

@@ -81,17 +81,21 @@ DWORD CreateNpfsAliases() {
                                       holder.Receive()))
     return static_cast<DWORD>(e);
   const platform::HKEY key = holder.Get();
-  // Counted once: the twins land after the last value and are not visited.
+  // The names are taken before any twin is written: a registry that lists values by name
+  // (Wine) would otherwise visit the twins among the values still to come.
   DWORD count = 0;
   if (LONG e = platform::RegQueryInfoKey(key, nullptr, &count)) return static_cast<DWORD>(e);
+  std::vector<std::string> names;
   for (DWORD index = 0; index < count; ++index) {
     std::string name;
     DWORD nameChars = kNameRoom;
     const LONG e = platform::RegEnumValue(key, index, name, nameChars, nullptr, nullptr, nullptr);
-    if (e == platform::ERROR_NO_MORE_ITEMS) return platform::ERROR_SUCCESS;
+    if (e == platform::ERROR_NO_MORE_ITEMS) break;
     if (e != platform::ERROR_SUCCESS) return static_cast<DWORD>(e);
-    if (DWORD result = TwinAliasValue(key, name)) return result;
+    names.push_back(name);
   }
+  for (const std::string& name : names)
+    if (DWORD result = TwinAliasValue(key, name)) return result;
   return platform::ERROR_SUCCESS;
 }
 

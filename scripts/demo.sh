@@ -2,6 +2,7 @@
 # The main job: builds everything, builds the example installer, installs it silently on the
 # default machine image and shows what the installation did: the setup log of this run, the
 # installed files, the shortcuts, the registry values and the machine (its boot count).
+# With --wizard it opens the setup wizard of the example installer on your display instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -10,6 +11,16 @@ out="$PWD/build/demo"
 
 echo "== Building the example installer (examples/glaven) into $out"
 bash examples/build_example.sh "$out"
+
+# --wizard: the interactive installation on the user's display instead of the silent one.
+if [ "${1:-}" = "--wizard" ]; then
+  echo
+  echo "== $out/setup.exe (the setup wizard, on display ${DISPLAY:-none})"
+  status=0
+  "$out/setup.exe" || status=$?
+  echo "exit code: $status"
+  exit "$status"
+fi
 
 log="$(glaven-machine path 'C:\WINDOWS\Temp\ZentorInstallLog.txt')"
 before=0

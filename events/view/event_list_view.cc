@@ -45,6 +45,8 @@ CEventListView::CEventListView(wxWindow* parent, wxWindowID id, CEventList& list
   InsertColumn(kTextColumn, "_MessageText_", wxLIST_FORMAT_LEFT,
                std::max(0, GetClientSize().GetWidth() - kFixedColumnsWidth));
   Bind(wxEVT_SIZE, &CEventListView::OnSize, this);
+  // The rows are drawn by a child window of the control; the pointer moves over that.
+  for (wxWindow* child : GetChildren()) child->Bind(wxEVT_MOTION, &CEventListView::OnRowMotion, this);
 
   for (const EventRow& row : m_list.GetRows()) AppendRow(row);
   if (GetItemCount() > 0) EnsureVisible(GetItemCount() - 1);
@@ -62,14 +64,26 @@ void CEventListView::AppendRow(const EventRow& row) {
 
 void CEventListView::OnEventAdded(const EventRow& row) {
   AppendRow(row);
+  LayOutRows();
   EnsureVisible(GetItemCount() - 1);
 }
 
 void CEventListView::OnOldestEventRemoved() {
   if (GetItemCount() > 0) DeleteItem(0);
+  LayOutRows();
 }
 
-void CEventListView::OnEventsCleared() { DeleteAllItems(); }
+void CEventListView::OnEventsCleared() {
+  DeleteAllItems();
+  LayOutRows();
+}
+
+void CEventListView::LayOutRows() {
+  // The toolkit's list lays out changed rows only when idle and paints nothing until then: a
+  // caller that adds rows and lets the window paint before it is idle (an installation run)
+  // would see the rows wiped off the screen. Its idle step is run here instead.
+  wxListCtrl::OnInternalIdle();
+}
 
 void CEventListView::FitColumns() {
   const int clientWidth = GetClientSize().GetWidth();
@@ -86,6 +100,24 @@ void CEventListView::FitColumns() {
       clientWidth - GetColumnWidth(kTypeColumn) - GetColumnWidth(kTimeColumn);
   SetColumnWidth(kTextColumn, std::max(contentWidth, rest));
   Thaw();
+}
+
+void CEventListView::OnRowMotion(wxMouseEvent& event) {
+  event.Skip();
+  auto* rows = static_cast<wxWindow*>(event.GetEventObject());
+  int flags = 0;
+  const long item = HitTest(event.GetPosition(), flags);
+  wxString tip;
+  if (item >= 0) {
+    const wxString text = GetItemText(item, kTextColumn);
+    // The margin the control leaves around a cell's text.
+    if (GetTextExtent(text).GetWidth() + 8 > GetColumnWidth(kTextColumn)) tip = text;
+  }
+  if (rows->GetToolTipText() == tip) return;
+  if (tip.empty())
+    rows->UnsetToolTip();
+  else
+    rows->SetToolTip(tip);
 }
 
 void CEventListView::OnSize(wxSizeEvent& event) {

@@ -8,7 +8,8 @@
 
 class CEventListView : public wxListCtrl, public IEventListObserver {
  public:
-  // Shows the rows the list holds already and every change from now on, until destroyed.
+  // Shows the rows the list holds already and every change from now on, until destroyed. The
+  // list must outlive the view (a window that owns both destroys its children first).
   CEventListView(wxWindow* parent, wxWindowID id, CEventList& list,
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
   ~CEventListView() override;
@@ -24,6 +25,9 @@ class CEventListView : public wxListCtrl, public IEventListObserver {
 
  private:
   void AppendRow(const EventRow& row);
+  // A row whose text does not fit its column shows it whole as the pointer's tip.
+  void OnRowMotion(wxMouseEvent& event);
+  void LayOutRows();
   void OnSize(wxSizeEvent& event);
 
   CEventList& m_list;

@@ -7,13 +7,11 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 
-#include "testing/temp_machine.h"
 #include "testing/view/gui_test_support.h"
 
 namespace {
 
 using testing_support::Pump;
-using testing_support::TempMachine;
 
 class EventListViewTest : public testing::Test {
  protected:
@@ -39,7 +37,6 @@ class EventListViewTest : public testing::Test {
     return item.GetImage();
   }
 
-  TempMachine m_machine;
   std::unique_ptr<CEventList> m_list;
   wxFrame* m_frame = nullptr;
   CEventListView* m_view = nullptr;
@@ -112,6 +109,28 @@ TEST_F(EventListViewTest, RowsDoNotResizeColumns) {
   const int text = m_view->GetColumnWidth(2);
   AddEvent(*m_list, EVENT_INFO, "%s", std::string(400, 'x'));
   EXPECT_EQ(m_view->GetColumnWidth(2), text);
+}
+
+// The toolkit's list has no tips of its own for cut rows: the view gives them.
+TEST_F(EventListViewTest, ACutRowShowsItsWholeTextAsTheTip) {
+  const std::string longText = "Extracted file \"" + std::string(120, 'x') + "\"";
+  AddEvent(*m_list, EVENT_INFO, "short");
+  AddEvent(*m_list, EVENT_INFO, "%s", longText);
+  Pump(100);
+  ASSERT_FALSE(m_view->GetChildren().empty());
+  wxWindow* rows = m_view->GetChildren().front();
+  auto moveTo = [&](long item) {
+    wxRect rect;
+    ASSERT_TRUE(m_view->GetItemRect(item, rect));
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(rect.GetLeft() + 150, rect.GetTop() + rect.GetHeight() / 2));
+    motion.SetEventObject(rows);
+    rows->GetEventHandler()->ProcessEvent(motion);
+  };
+  moveTo(1);
+  EXPECT_EQ(rows->GetToolTipText(), longText);
+  moveTo(0);
+  EXPECT_EQ(rows->GetToolTipText(), "");
 }
 
 TEST_F(EventListViewTest, MirrorsRowsAddedBeforeItAndAClear) {

@@ -69,7 +69,12 @@ bool DefaultProgramPart(std::string& path) {
     return false;
   }
   const size_t slash = self.find_last_of('\\');
-  path = (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "GlavenSetup";
+  // The programs share their file name ending: ".exe" where the system asks for one.
+  const size_t dot = self.find_last_of('.');
+  const std::string ending =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? self.substr(dot) : "";
+  path = (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "GlavenSetup" +
+         ending;
   return true;
 }
 

@@ -1,0 +1,76 @@
+// File and folder operations over the Win32 file functions.
+#include "platform/files.h"
+
+#include "platform/file_handle.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_api.h"
+
+namespace platform {
+
+using win32::Narrow;
+using win32::Wide;
+
+DWORD GetFileAttributes(const std::string& path) { return win32api::FileAttributes(Wide(path)); }
+bool SetFileAttributes(const std::string& path, DWORD attributes) {
+  return win32api::SetFileAttributesTo(Wide(path), attributes);
+}
+bool CreateDirectory(const std::string& path) { return win32api::MakeFolder(Wide(path)); }
+bool RemoveDirectory(const std::string& path) { return win32api::RemoveFolder(Wide(path)); }
+bool DeleteFile(const std::string& path) { return win32api::RemoveFile(Wide(path)); }
+bool MoveFile(const std::string& from, const std::string& to) {
+  return win32api::MoveFileTo(Wide(from), Wide(to));
+}
+bool MoveFileEx(const std::string& from, const std::string& to, DWORD flags) {
+  return win32api::MoveFileWithFlags(Wide(from), Wide(to), flags);
+}
+
+bool ListFolder(const std::string& folder, std::vector<FindData>& entries) {
+  std::string pattern = folder;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  std::vector<win32api::FolderEntry> found;
+  if (!win32api::ListEntries(Wide(pattern + "*"), found)) return false;
+  entries.clear();
+  for (const auto& entry : found) entries.push_back({Narrow(entry.name), entry.attributes, entry.size});
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
+  File file;
+  uint64_t size = 0;
+  if (!file.Open(path, GENERIC_READ, FILE_SHARE_READ, Disposition::OpenExisting) || !file.Size(size))
+    return false;
+  if (size > SIZE_MAX / 2) {
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!file.ReadExact(bytes.data(), bytes.size())) return false;
+  data = std::move(bytes);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
+  File file;
+  return file.Open(path, GENERIC_WRITE, 0, Disposition::CreateAlways) && file.Write(data, size) &&
+         file.Flush();
+}
+
+bool AppendToFile(const std::string& path, const void* data, size_t size) {
+  // OPEN_ALWAYS with append-only access: every write lands at the end.
+  win32api::Handle h = win32api::OpenFileHandle(Wide(path), 0, FILE_SHARE_READ, 4, true);
+  if (h == win32api::InvalidHandle()) return false;
+  const auto* at = static_cast<const uint8_t*>(data);
+  bool ok = true;
+  while (ok && size > 0) {
+    uint32_t chunk = size > (1u << 30) ? (1u << 30) : static_cast<uint32_t>(size);
+    ok = win32api::WriteTo(h, at, chunk);
+    at += chunk;
+    size -= chunk;
+  }
+  DWORD error = GetLastError();
+  win32api::CloseAnyHandle(h);
+  if (!ok) SetLastError(error);
+  return ok;
+}
+
+}  // namespace platform

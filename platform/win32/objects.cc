@@ -1,0 +1,72 @@
+// Named mutexes and events over Windows' own named objects. The handle sits in the int member
+// (kernel handles carry 32 significant bits).
+#include "platform/objects.h"
+
+#include <utility>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_api.h"
+
+namespace platform {
+
+namespace {
+
+win32api::Handle H(int fd) { return reinterpret_cast<win32api::Handle>(static_cast<intptr_t>(fd)); }
+int Fd(win32api::Handle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+
+bool Fail(DWORD code) {
+  SetLastError(code);
+  return false;
+}
+
+}  // namespace
+
+NamedObject::NamedObject(NamedObject&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+NamedObject& NamedObject::operator=(NamedObject&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+NamedObject::~NamedObject() { Close(); }
+
+void NamedObject::Close() {
+  if (fd_ >= 0) win32api::CloseAnyHandle(H(fd_));
+  fd_ = -1;
+}
+
+bool NamedObject::Set() { return fd_ >= 0 ? win32api::EventSet(H(fd_)) : Fail(ERROR_INVALID_HANDLE); }
+bool NamedObject::Reset() {
+  return fd_ >= 0 ? win32api::EventReset(H(fd_)) : Fail(ERROR_INVALID_HANDLE);
+}
+bool NamedObject::IsSignalled() const { return fd_ >= 0 && win32api::IsObjectSignalled(H(fd_)); }
+
+bool CreateMutex(const std::string& name, NamedObject& mutex, bool& alreadyExisted) {
+  mutex.Close();
+  win32api::Handle h = win32api::MutexCreate(win32::Wide(name), alreadyExisted);
+  if (!h) return false;
+  mutex.fd_ = Fd(h);
+  return true;
+}
+
+bool CreateEvent(const std::string& name, bool initialState, NamedObject& event,
+                 bool& alreadyExisted) {
+  event.Close();
+  win32api::Handle h = win32api::EventCreate(win32::Wide(name), initialState, alreadyExisted);
+  if (!h) return false;
+  event.fd_ = Fd(h);
+  return true;
+}
+
+bool OpenEvent(const std::string& name, NamedObject& event) {
+  event.Close();
+  win32api::Handle h = win32api::EventOpen(win32::Wide(name));
+  if (!h) return false;
+  event.fd_ = Fd(h);
+  return true;
+}
+
+}  // namespace platform

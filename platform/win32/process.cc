@@ -1,0 +1,73 @@
+// Processes over CreateProcess. The process handle sits in the int member (kernel handles carry
+// 32 significant bits); the exit code is asked of the handle.
+#include "platform/process.h"
+
+#include <utility>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_api.h"
+
+namespace platform {
+
+namespace {
+
+win32api::Handle H(int pid) { return reinterpret_cast<win32api::Handle>(static_cast<intptr_t>(pid)); }
+int Pid(win32api::Handle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+
+bool Fail(DWORD code) {
+  SetLastError(code);
+  return false;
+}
+
+}  // namespace
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), exited_(other.exited_), exitCode_(other.exitCode_) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    if (pid_ > 0) win32api::CloseAnyHandle(H(pid_));
+    pid_ = std::exchange(other.pid_, -1);
+    exited_ = other.exited_;
+    exitCode_ = other.exitCode_;
+  }
+  return *this;
+}
+
+Process::~Process() {
+  if (pid_ > 0) win32api::CloseAnyHandle(H(pid_));
+}
+
+bool Process::Start(const std::string& commandLine) { return StartWith(commandLine, false); }
+
+bool Process::StartHidden(const std::string& commandLine) { return StartWith(commandLine, true); }
+
+bool Process::StartWith(const std::string& commandLine, bool hidden) {
+  if (pid_ > 0) return Fail(ERROR_INVALID_HANDLE);
+  // The same limit as on the image: a long command line fails, it is never cut.
+  if (Utf16Length(commandLine) >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (commandLine.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  win32api::Handle h = win32api::ProcessStart(win32::Wide(commandLine), hidden);
+  if (!h) return false;
+  pid_ = Pid(h);
+  exited_ = false;
+  exitCode_ = 0;
+  return true;
+}
+
+bool Process::Wait() {
+  if (pid_ <= 0) return Fail(ERROR_INVALID_HANDLE);
+  return win32api::ProcessWait(H(pid_));
+}
+
+bool Process::GetExitCode(DWORD& code) const {
+  if (pid_ <= 0) return Fail(ERROR_INVALID_HANDLE);
+  uint32_t value = 0;
+  if (!win32api::ProcessExitCode(H(pid_), value)) return false;
+  code = value;
+  return true;
+}
+
+}  // namespace platform

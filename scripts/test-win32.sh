@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs them under Wine in fresh prefixes inside build-win32/:
+# the unit tests that need no machine image, the Win32 platform tests, then the example
+# installer built by the Windows glaven-pack and installed with setup.exe -silent.
+# Needs the Linux glaven-pack too (build/, made when missing) for the checks across the sides.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top="$PWD"
+bash scripts/build-win32.sh
+[ -x build/bin/glaven-pack ] || bash scripts/build.sh
+
+bin="$top/build-win32/bin"
+fixtures="$top/build-win32/fixtures"
+work="$top/build-win32/wine"
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDEBUG=-all
+# No downloads of the .NET and HTML engines while a prefix is made.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+  fi
+}
+
+prefixes=()
+stop_servers() {
+  for p in "${prefixes[@]}"; do WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
+}
+trap stop_servers EXIT
+
+# A fresh prefix set up as the product's machines are: Windows XP, no crash dialog, the pipe
+# aliases that XP has and Wine lacks. Its server keeps running until the end of the script.
+new_prefix() {
+  local prefix="$1"
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  prefixes+=("$prefix")
+  export WINEPREFIX="$prefix"
+  wineserver -p
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  local aliases='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
+  wine reg add "$aliases" /v lsass /t REG_MULTI_SZ /d 'netlogon\0lsarpc\0samr\0protected_storage' /f >/dev/null 2>&1
+  wine reg add "$aliases" /v ntsvcs /t REG_MULTI_SZ /d 'eventlog\0scerpc\0svcctl' /f >/dev/null 2>&1
+}
+
+# What Windows answers, without the carriage returns.
+win() { wine "$@" 2>/dev/null | tr -d '\r'; }
+query() {  # retried: a program started while the prefix restarts is ended with the others
+  local out i
+  for i in 1 2 3 4 5; do
+    if out="$(wine reg query "$@" 2>/dev/null)"; then
+      tr -d '\r' <<<"$out"
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+# The installer's restart goes on after it exits: wait until programs run undisturbed again.
+settle() {
+  local ready=0 i
+  for i in $(seq 60); do
+    if [ "$(win cmd /c echo ready)" == ready ]; then ready=$((ready + 1)); else ready=0; fi
+    [ "$ready" -ge 3 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+has() { grep -qF -- "$2" <<<"$1"; }
+lacks() { ! grep -qF -- "$2" <<<"$1"; }
+same() { [ "$1" == "$2" ]; }
+
+new_prefix "$work/prefix"
+drive_c="$WINEPREFIX/drive_c"
+# Asked before the installer's restart, which the next command could meet halfway.
+appdata="$(win cmd /c 'echo %APPDATA%')"
+check "the user's application data folder is known" test -n "$appdata"
+
+# ---- Unit and platform tests ----
+for test in "$bin"/*_test.exe; do
+  name="$(basename "$test" .exe)"
+  if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    tail -40 "$work/$name.txt"
+  fi
+done
+
+# ---- The signature across the sides ----
+e2e="$work/e2e"
+rm -rf "$e2e"
+mkdir -p "$e2e"
+cp "$fixtures/product/q7clean_glaven.exe" "$e2e/signed_linux.exe"
+cp "$fixtures/product/q7clean_glaven.exe" "$e2e/signed_windows.exe"
+keys="$top/testing/fixtures/data/signature"
+build/bin/glaven-pack sign "$e2e/signed_linux.exe" --key-folder "$keys" >/dev/null
+wine "$bin/glaven-pack.exe" sign "$e2e/signed_windows.exe" --key-folder "$keys" >/dev/null 2>&1
+check "a program signed on each side has the same bytes" cmp -s "$e2e/signed_linux.exe" "$e2e/signed_windows.exe"
+
+# ---- The example installer, built by the Windows glaven-pack ----
+# $1: folder, $2: filter installer stand-in.
+prepare_config() {
+  rm -rf "$1"
+  cp -r examples/glaven "$1"
+  cp "$fixtures/product/$2" "$1/files/NDISInst.exe"
+  cp "$fixtures/product/q7clean_glaven.exe" "$1/files/q7clean_glaven.exe"
+  cp "$fixtures/com_server.dll" "$1/files/Q7MigrationExt.dll"
+  wine "$bin/glaven-pack.exe" keygen "$1" --bits 512 >/dev/null 2>&1
+  (cd "$1" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+}
+prepare_config "$e2e/config" NDISInst.exe
+check "the Windows glaven-pack builds setup.exe" test -s "$e2e/setup.exe"
+verified="$(build/bin/glaven-pack verify "$e2e/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
+check "the Linux glaven-pack verifies it" same "$verified" "signature: valid"
+
+# A move left for the next start: the installer's restart must carry it out.
+echo pending >"$drive_c/glaven_pending.txt"
+wine "$bin/delayed_move.exe" 'C:\glaven_pending.txt' '' >/dev/null 2>&1
+session='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager'
+check "the delayed deletion is recorded in Windows' form" \
+  has "$(query "$session" /v PendingFileRenameOperations)" '\??\C:\glaven_pending.txt'
+
+set +e
+(cd "$e2e" && GLAVEN_COMDLL_MARK="$e2e/registered.txt" wine setup.exe -silent >"$e2e/setup_out.txt" 2>&1)
+code=$?
+set -e
+check "setup.exe -silent exits with 0" same "$code" 0
+check "the prefix is back after the restart" settle
+
+install='C:\Program Files\Vorantis\Q7'
+scripts="$appdata\\VorantisInstaller\\"
+expected=("Extracting package content")
+for f in Q7Admin.exe public_key GdiPlus.dll; do expected+=("Extracted file \"$install\\$f\""); done
+expected+=("Extracting package finished" "Creating registry keys" "Creating registry finished"
+  "Creating shortcuts" "Creating shortcuts done" "Extracting package content")
+for f in GlavenUI.exe public_key GdiPlus.dll Q7Clean.exe 'glaven_tutorial\GlavenTutorial.exe' \
+  q7clean_glaven.exe Q7MigrationExt.dll 'temp\NDISInst.exe' 'temp\NETIP.INF' 'temp\NETIP_M.INF' \
+  'temp\TarQ7IpFlt.sys' 'temp\Builder_glaven.txt'; do
+  expected+=("Extracted file \"$install\\$f\"")
+done
+expected+=("Extracted file \"${scripts}Installer_54C18934-C553-4d7b-A630-D2CE60035D2B\""
+  "Extracted file \"${scripts}Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B\""
+  "Extracting package finished" "Create Npfs aliases" "Creating aliases succeeded"
+  "Creating registry keys" "Creating registry finished" "Creating shortcuts"
+  "Creating shortcuts done" "Setup completed without errors"
+  "*** Glaven SETUP COMPLETED SUCCESSFULLY ***")
+log="$drive_c/windows/temp/ZentorInstallLog.txt"
+printf '%s\n' "${expected[@]}" >"$e2e/expected_log.txt"
+tr -d '\r' <"$log" >"$e2e/log.txt" 2>/dev/null || true
+check "the log has the lines of the Linux run, in order" \
+  diff -u "$e2e/expected_log.txt" "$e2e/log.txt"
+
+program_files="$drive_c/Program Files/Vorantis/Q7"
+for f in GlavenUI.exe Q7Admin.exe public_key GdiPlus.dll Q7Clean.exe \
+  glaven_tutorial/GlavenTutorial.exe q7clean_glaven.exe Q7MigrationExt.dll temp/NDISInst.exe; do
+  check "installed: $f" test -f "$program_files/$f"
+done
+check "the product file is carried byte for byte" \
+  cmp -s "$program_files/GlavenUI.exe" examples/glaven/files/GlavenUI.exe
+for f in NETIP.INF NETIP_M.INF TarQ7IpFlt.sys Builder_glaven.txt; do
+  check "the filter step took temp/$f along" test ! -e "$program_files/temp/$f"
+done
+check "the filter installer ran" \
+  has "$(query 'HKLM\Software\Vorantis\Q7\Setup')" "NDISSetup    REG_DWORD    0x1"
+q7="$(query 'HKLM\SOFTWARE\Vorantis\Q7')"
+check "InstallDir" has "$q7" "InstallDir    REG_SZ    C:\\Program Files\\Vorantis\\Q7"
+check "Levels" has "$q7" "Levels    REG_DWORD    0x3"
+check "Signature" has "$q7" "Signature    REG_BINARY    60EA0000"
+check "ImagePath" has "$(query 'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7')" \
+  "ImagePath    REG_SZ    C:\\windows\\system32\\drivers\\TarQ7.sys"
+check "Language" has "$(query 'HKCU\Software\Vorantis\Q7')" "Language    REG_SZ    English"
+# The twins as on the Linux machine image: one per original value, none of a twin.
+aliases="$(query 'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases' | grep REG_MULTI_SZ)"
+check "the alias twins are those of the machine image" same "$aliases" "$(cat <<'EOF'
+    lsass    REG_MULTI_SZ    netlogon\0lsarpc\0samr\0protected_storage
+    lsass_VE1    REG_MULTI_SZ    netlogon_VE1\0lsarpc_VE1\0samr_VE1\0protected_storage_VE1
+    ntsvcs    REG_MULTI_SZ    eventlog\0scerpc\0svcctl
+    ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\0scerpc_VE1\0svcctl_VE1
+EOF
+)"
+check "the shell extension registered once" same "$(cat "$e2e/registered.txt" 2>/dev/null)" DllRegisterServer
+check "the cleanup program did not run" test ! -e "$drive_c/q7clean_ran.txt"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven"
+check "shortcut Glaven Admin" \
+  has "$(lnkinfo "$menu/Glaven Admin.lnk" 2>&1)" "$install\\GlavenUI.exe"
+check "shortcut Glaven Tutorial" \
+  has "$(lnkinfo "$menu/Glaven Tutorial.lnk" 2>&1)" "$install\\glaven_tutorial\\GlavenTutorial.exe"
+check "the restart carried out the pending operations" test ! -e "$drive_c/glaven_pending.txt"
+check "no pending operation is left" \
+  lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
+
+# ---- A failing filter installer, in a prefix of its own ----
+new_prefix "$work/prefix-failure"
+drive_c="$WINEPREFIX/drive_c"
+failure="$work/e2e-failure"
+rm -rf "$failure"
+mkdir -p "$failure"
+prepare_config "$failure/config" NDISInst_zero.exe
+set +e
+(cd "$failure" && GLAVEN_COMDLL_MARK="$failure/registered.txt" wine setup.exe -silent >"$failure/setup_out.txt" 2>&1)
+code=$?
+set -e
+check "a failing filter installer gives exit code 4" same "$code" 4
+check "the prefix is back after the restart" settle
+check "the user is told of the uninstall" \
+  has "$(cat "$failure/setup_out.txt")" "Setup failed. Please wait while uninstall completes!!!"
+mapfile -t tail_lines < <(tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" | tail -5)
+check "the failure lines end the log" same \
+  "${tail_lines[0]}|${tail_lines[1]}|${tail_lines[3]}|${tail_lines[4]}" \
+  "Creating aliases succeeded|Driver installation failed|Glaven SETUP FAILED|Uninstall completed!!!"
+check "the cleanup program ran once" same "$(cat "$drive_c/q7clean_ran.txt" 2>/dev/null)" ran
+
+echo "win32: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

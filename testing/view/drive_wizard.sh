@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Drives the installation wizard of INSTALLER from outside, as a person would: keys and clicks
+# through XTest (xdotool), screenshots of the wizard (imagemagick). Needs a display (DISPLAY)
+# and the machine image in GLAVEN_MACHINE; PATH must find glaven-machine for the product's
+# stand-in programs.
+#
+# Usage: drive_wizard.sh INSTALLER yes|no SHOT_DIR [MARK]
+#   yes|no   the answer to the restart question
+#   SHOT_DIR gets notice.png (the pre-setup notice, offline), license.png, accepted.png, summary.png, progress.png, done.png, restart.png
+#            and exit_code.txt (the installer's exit code)
+#   MARK     a file that the product's filter installer creates while it runs: progress.png is
+#            taken then, while the installation is going on
+set -uo pipefail
+# OCR in one thread: several tests reading screens side by side would otherwise crawl.
+export OMP_THREAD_LIMIT=1
+installer=$1 answer=$2 shots=$3 mark=${4:-}
+mkdir -p "$shots"
+
+fail() { echo "drive_wizard: $*" >&2; exit 1; }
+
+# The first window whose title is exactly $1, within 15 seconds.
+find_window() {
+  local id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Geometry of window $1 as X Y W H.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+shot() {  # name window
+  local x y w h
+  read -r x y w h < <(geometry "$2")
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png"
+}
+
+# A point of the wizard in its dialog units (377 x 262 for the whole client area).
+click_units() {  # window ux uy
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  xdotool mousemove $((x + w * $2 / 377)) $((y + h * $3 / 262)) click 1
+}
+
+# The notice first: with the message server out of reach it shows its offline page, left by
+# its one link.
+if [ -z "${GLAVEN_MESSAGE_SERVER:-}" ]; then
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  export GLAVEN_MESSAGE_SERVER="http://127.0.0.1:$port"
+fi
+"$installer" >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
+pid=$!
+# A run that fails half-way leaves no installer behind.
+trap 'kill "$pid" 2>/dev/null' EXIT
+
+notice=$(find_window "PreSetup") || fail "the pre-setup notice did not appear"
+sleep 1.5
+shot notice "$notice"
+xdotool windowfocus --sync "$notice" 2>/dev/null
+xdotool key Tab Return
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name "^PreSetup\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+
+wizard=$(find_window "Vorantis - Glaven Setup") || fail "the wizard did not appear"
+sleep 1
+shot license "$wizard"
+
+# Keys go where the pointer is (no window manager): rest it on the agreement text.
+read -r x y w h < <(geometry "$wizard")
+xdotool mousemove $((x + w / 2)) $((y + h * 100 / 262))
+xdotool key alt+a
+sleep 0.5
+shot accepted "$wizard"
+xdotool key Return
+sleep 0.7
+shot summary "$wizard"
+
+# Finish: the Next button's centre (234 + 25, 241 + 7).
+click_units "$wizard" 259 248
+if [ -n "$mark" ]; then
+  for _ in $(seq 300); do [ -e "$mark" ] && break; sleep 0.1; done
+  [ -e "$mark" ] || fail "the installation did not reach the filter installer"
+  sleep 0.3
+  shot progress "$wizard"
+fi
+
+# The run is over when the final line shows.
+for _ in $(seq 60); do
+  shot done "$wizard"
+  convert "$shots/done.png" -colorspace Gray -resize 200% "$shots/done_ocr.png"
+  tesseract "$shots/done_ocr.png" - 2>/dev/null | grep -q -E "SUCCESSFULLY|FAILED" && break
+  sleep 0.5
+done
+sleep 0.5
+shot done "$wizard"
+rm -f "$shots/done_ocr.png"
+
+# OK, then the restart question.
+click_units "$wizard" 259 248
+box=$(find_window GlavenSetup) || fail "no restart question appeared"
+sleep 0.7
+shot restart "$box"
+read -r x y w h < <(geometry "$box")
+xdotool mousemove $((x + w / 2)) $((y + h / 2))
+if [ "$answer" = yes ]; then xdotool key alt+y; else xdotool key alt+n; fi
+
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the installer did not end"; }
+wait "$pid"
+echo $? >"$shots/exit_code.txt"
