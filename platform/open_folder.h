@@ -35,6 +35,17 @@ class OpenFolder {
   // folder in another way (a move, a deletion), Close it and open it again.
   bool CreateAlways(const std::string& name, DWORD share, File& file);
 
+  // For files made on other threads. Whether CreateAlways of name would surely make a new file
+  // of exactly that name: a plain name, short enough, with no spelling of it listed.
+  bool WouldCreateNew(const std::string& name) const;
+  // Enters name in the listing, as if CreateAlways had made it (the caller makes it with
+  // CreateNew, or removes it again).
+  void Note(const std::string& name);
+  // Makes a new file of exactly this name (a plain one), writable, others may read: false with
+  // ERROR_FILE_EXISTS when there is one, else as CreateAlways. Safe on several threads at once,
+  // also beside the calls above on the thread that owns the folder; the listing is not touched.
+  bool CreateNew(const std::string& name, File& file) const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;

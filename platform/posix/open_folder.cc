@@ -27,6 +27,11 @@ struct OpenFolder::State {
   // there, else the first of the set, is the one a Windows-form path finds.
   std::unordered_map<std::string, std::set<std::string>> names;
 
+  bool Listed(const std::string& name) const {
+    auto it = names.find(ToLowerAscii(name));
+    return it != names.end() && !it->second.empty();
+  }
+
   ~State() {
     if (fd >= 0) ::close(fd);
   }
@@ -84,6 +89,34 @@ bool OpenFolder::Open(const std::string& path) {
   }
   ::closedir(dir);
   state_ = std::move(state);
+  return true;
+}
+
+bool OpenFolder::WouldCreateNew(const std::string& name) const {
+  if (!state_ || !IsPlainName(name)) return false;
+  if (IsWindowsForm(state_->path) && Utf16Length(state_->path) + 1 + Utf16Length(name) >= MAX_PATH)
+    return false;
+  return !state_->Listed(name);
+}
+
+void OpenFolder::Note(const std::string& name) {
+  if (state_ && IsPlainName(name)) state_->names[ToLowerAscii(name)].insert(name);
+}
+
+bool OpenFolder::CreateNew(const std::string& name, File& file) const {
+  file.Close();
+  if (!state_) return Fail(ERROR_INVALID_HANDLE);
+  if (!IsPlainName(name)) return Fail(ERROR_INVALID_NAME);
+  const int fd = ::openat(state_->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          posix::NewFileMode(name));
+  if (fd < 0) {
+    const int err = errno;
+    if (err == EEXIST) return Fail(ERROR_FILE_EXISTS);
+    if (err == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+    return Fail(err == EISDIR ? ERROR_ACCESS_DENIED : posix::Win32FromErrno(err));
+  }
+  file.fd_ = fd;
+  SetLastError(ERROR_SUCCESS);
   return true;
 }
 

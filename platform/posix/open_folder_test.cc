@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <atomic>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "testing/temp_machine.h"
@@ -129,4 +132,43 @@ TEST(OpenFolder, FollowsWhatHappensToTheFolderWhileHeld) {
   }
   EXPECT_FALSE(folder.CreateAlways("x.txt", 0, file));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(OpenFolder, MakesNewFilesOnOtherThreads) {
+  TempMachine machine;
+  const std::string host = machine.Host("C:\\held");
+  fs::create_directories(host);
+  WriteTextFile(host + "/Taken.TXT", "kept");
+  OpenFolder folder;
+  ASSERT_TRUE(folder.Open("C:\\held"));
+
+  const struct {
+    const char* name;
+    bool wouldCreateNew;
+  } cases[] = {{"new.txt", true}, {"taken.txt", false}, {"TAKEN.TXT", false},
+               {"sub\\x.txt", false}, {"..", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(folder.WouldCreateNew(c.name), c.wouldCreateNew) << c.name;
+  folder.Note("noted.txt");
+  EXPECT_FALSE(folder.WouldCreateNew("Noted.TXT"));
+
+  File file;
+  EXPECT_FALSE(folder.CreateNew("Taken.TXT", file));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(ReadTextFile(host + "/Taken.TXT"), "kept");
+
+  std::vector<std::thread> writers;
+  std::atomic<int> made{0};
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&folder, &made, t] {
+      for (int i = 0; i < 50; ++i) {
+        File f;
+        const std::string name = "w" + std::to_string(t) + "_" + std::to_string(i) + ".exe";
+        if (folder.CreateNew(name, f) && f.Write(name.data(), name.size())) ++made;
+      }
+    });
+  }
+  for (std::thread& w : writers) w.join();
+  EXPECT_EQ(made.load(), 200);
+  EXPECT_EQ(ReadTextFile(host + "/w3_49.exe"), "w3_49.exe");
+  EXPECT_NE(fs::status(host + "/w3_49.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
