@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "builder/builder_jobs.h"
 #include "events/event_list.h"
 #include "platform/errors.h"
@@ -51,11 +52,7 @@ class CommandLineAnswers : public IBuilderQuestions {
   std::string m_strOutput;
 };
 
-std::string SystemText() {
-  platform::DWORD error = platform::GetLastError();
-  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
-  return text.empty() ? fmt::format("system error {}", error) : text;
-}
+std::string SystemText() { return GetWin32ErrorText(platform::GetLastError()); }
 
 // The jobs join names to folders with "\", so they get full Windows-form paths.
 bool FullPath(const char* command, const std::string& path, std::string& full) {
@@ -118,7 +115,7 @@ int RunBuild(const Args& args) {
   }
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
@@ -152,7 +149,7 @@ int RunSign(const Args& args) {
   if (!FullPath("sign", exe, fullExe) || !FullPath("sign", keyFolder, fullKeys)) return kExitUsage;
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   return ExitCodeOf(RunSignExeJob(fullExe, fullKeys, list));
 }
