@@ -1,12 +1,25 @@
 #include "installer/file_writers.h"
 
+#include <algorithm>
+
 #include "platform/file_handle.h"
+
+namespace {
+
+// Idle writers are woken once this many files wait, or when the caller waits for one: waking
+// a thread for every file would cost more than writing it.
+constexpr size_t kWakeBatch = 96;
+// Files a writer takes from the queue at most at once.
+constexpr size_t kTakeAtOnce = 32;
+
+}  // namespace
 
 CFileWriters::CFileWriters(size_t threads) {
   for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
 }
 
 CFileWriters::~CFileWriters() {
+  Hand();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bStopping = true;
@@ -15,59 +28,84 @@ CFileWriters::~CFileWriters() {
   for (std::thread& t : m_threads) t.join();
 }
 
-void CFileWriters::Submit(const platform::OpenFolder& folder, const std::string& name,
-                          const uint8_t* data, uint32_t size) {
+void CFileWriters::Submit(const platform::OpenFolder& folder, const std::string& name, Data data) {
   auto job = std::make_shared<Job>();
   job->folder = &folder;
   job->name = name;
-  job->data.assign(data, data + size);
-  job->size = size;
+  ++m_pending;
+  m_pendingBytes += data->size();
+  job->data = std::move(data);
+  m_inOrder.push_back(job);
+  m_staged.push_back(std::move(job));
+  if (m_staged.size() >= kWakeBatch) Hand();
+}
+
+void CFileWriters::Hand() {
+  if (m_staged.empty()) return;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.push_back(job);
-    m_inOrder.push_back(job);
+    for (std::shared_ptr<Job>& job : m_staged) m_queue.push_back(std::move(job));
+    wake = m_idle > 0;
   }
-  ++m_pending;
-  m_pendingBytes += size;
-  m_wake.notify_one();
+  m_staged.clear();
+  if (wake) m_wake.notify_one();  // it wakes the next one if there is enough for two
 }
 
 CFileWriters::Result CFileWriters::TakeOldest() {
-  std::unique_lock<std::mutex> lock(m_mutex);
   if (m_inOrder.empty()) return Result{Outcome::NotCreated, platform::ERROR_INVALID_FUNCTION};
   std::shared_ptr<Job> job = m_inOrder.front();
-  m_done.wait(lock, [&] { return job->done; });
+  // A finished file is taken without the lock, which the writers then never wait for.
+  if (!job->done.load(std::memory_order_acquire)) {
+    Hand();  // whatever is staged is needed now
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_waitedFor = job.get();
+    m_done.wait(lock, [&] { return job->done.load(std::memory_order_relaxed); });
+    m_waitedFor = nullptr;
+  }
   m_inOrder.pop_front();
   --m_pending;
-  m_pendingBytes -= job->size;
+  m_pendingBytes -= job->data->size();
   return job->result;
 }
 
 void CFileWriters::Work() {
+  std::vector<std::shared_ptr<Job>> batch;
+  std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queue.empty()) {
+      if (m_bStopping) return;
+      ++m_idle;
       m_wake.wait(lock, [&] { return m_bStopping || !m_queue.empty(); });
-      if (m_queue.empty()) return;  // stopping, and nothing is left to write
-      job = m_queue.front();
+      --m_idle;
+      continue;
+    }
+    // A share of what waits, so that the others find work too and the lock is taken seldom.
+    const size_t share = std::min(kTakeAtOnce, m_queue.size());
+    for (size_t i = 0; i < share; ++i) {
+      batch.push_back(std::move(m_queue.front()));
       m_queue.pop_front();
     }
-    platform::File file;
-    Result result;
-    if (!job->folder->CreateNew(job->name, file)) {
-      result = {Outcome::NotCreated, platform::GetLastError()};
-    } else if (!file.Write(job->data.data(), job->data.size())) {
-      result = {Outcome::NotWritten, platform::GetLastError()};
+    const bool more = m_idle > 0 && m_queue.size() >= kTakeAtOnce;
+    lock.unlock();
+    if (more) m_wake.notify_one();
+
+    for (const std::shared_ptr<Job>& job : batch) {
+      platform::File file;
+      if (!job->folder->CreateNew(job->name, file)) {
+        job->result = {Outcome::NotCreated, platform::GetLastError()};
+      } else if (!file.Write(job->data->data(), job->data->size())) {
+        job->result = {Outcome::NotWritten, platform::GetLastError()};
+      }
     }
-    file.Close();
-    job->data.clear();
-    job->data.shrink_to_fit();
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      job->result = result;
-      job->done = true;
+
+    lock.lock();
+    bool wanted = false;
+    for (const std::shared_ptr<Job>& job : batch) {
+      job->done.store(true, std::memory_order_release);
+      wanted = wanted || job.get() == m_waitedFor;
     }
-    m_done.notify_all();
+    batch.clear();
+    if (wanted) m_done.notify_one();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // New files written on a few threads of their own while the interface thread goes on with the
 // next records; their results come back one by one in the order the files were handed in.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,10 +28,10 @@ class CFileWriters {
   // Waits for the files handed in; their results are dropped.
   ~CFileWriters();
 
-  // Makes the new file name in folder (OpenFolder::CreateNew) and writes a copy of the data
-  // into it. The folder must stay open until the file's result has been taken.
-  void Submit(const platform::OpenFolder& folder, const std::string& name, const uint8_t* data,
-              uint32_t size);
+  using Data = std::shared_ptr<const std::vector<uint8_t>>;
+  // Makes the new file name in folder (OpenFolder::CreateNew) and writes the data into it. The
+  // folder must stay open until the file's result has been taken.
+  void Submit(const platform::OpenFolder& folder, const std::string& name, Data data);
   // Waits for the oldest file handed in whose result has not been taken, and gives it.
   Result TakeOldest();
   size_t Pending() const { return m_pending; }
@@ -41,19 +42,24 @@ class CFileWriters {
   struct Job {
     const platform::OpenFolder* folder = nullptr;
     std::string name;
-    std::vector<uint8_t> data;
-    uint32_t size = 0;
-    bool done = false;
+    Data data;
+    std::atomic<bool> done{false};
     Result result;
   };
   void Work();
+  // Moves the staged files to the writers' queue, in one go.
+  void Hand();
 
   std::mutex m_mutex;
   std::condition_variable m_wake;  // a job for the writers, or the end
   std::condition_variable m_done;  // a job finished
   std::deque<std::shared_ptr<Job>> m_queue;    // not started yet
-  std::deque<std::shared_ptr<Job>> m_inOrder;  // every job whose result is not taken
+  // Every job whose result is not taken (the caller's alone).
+  std::deque<std::shared_ptr<Job>> m_inOrder;
+  std::vector<std::shared_ptr<Job>> m_staged;  // handed in, not yet queued (the caller's alone)
   bool m_bStopping = false;
+  size_t m_idle = 0;     // writers waiting for files
+  const Job* m_waitedFor = nullptr;  // the file whose result the caller waits for
   size_t m_pending = 0;
   uint64_t m_pendingBytes = 0;
   std::vector<std::thread> m_threads;

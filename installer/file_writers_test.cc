@@ -12,6 +12,12 @@ using testing_support::ReadTextFile;
 using testing_support::TempMachine;
 using testing_support::WriteTextFile;
 
+namespace {
+CFileWriters::Data Bytes(const std::string& text) {
+  return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+}
+}  // namespace
+
 // Results come back in the order the files were handed in, whatever thread wrote them and
 // whichever failed.
 TEST(FileWriters, TellsEachResultInOrder) {
@@ -28,8 +34,7 @@ TEST(FileWriters, TellsEachResultInOrder) {
   names[150] = "taken.txt";
   names[200] = std::string(300, 'x');  // longer than a name may be
   for (const std::string& name : names) {
-    writers.Submit(folder, name, reinterpret_cast<const uint8_t*>(name.data()),
-                   static_cast<uint32_t>(name.size()));
+    writers.Submit(folder, name, Bytes(name));
   }
   EXPECT_EQ(writers.Pending(), names.size());
   for (size_t i = 0; i < names.size(); ++i) {
@@ -53,7 +58,7 @@ TEST(FileWriters, TellsEachResultInOrder) {
   // Files handed in and never asked about are written all the same before the writers go.
   {
     CFileWriters last(2);
-    last.Submit(folder, "late.txt", reinterpret_cast<const uint8_t*>("late"), 4);
+    last.Submit(folder, "late.txt", Bytes("late"));
   }
   EXPECT_EQ(ReadTextFile(host + "/late.txt"), "late");
 }

@@ -31,6 +31,9 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
+// Threads that write the second pass's new files while the lines are added in order.
+constexpr size_t kFileWriters = 3;
+
 }  // namespace
 
 // One step of a pass: its opening and closing rows (none when null) and when it runs.
@@ -104,11 +107,23 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
 }
 
 void CInstallationEngine::ExtractFromPackage(ExtractionPass pass) {
-  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, pass);
+  if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
+  m_pExtraction =
+      std::make_unique<CRecordExtraction>(m_host, m_list, pass, m_pSymbols.get(), kFileWriters);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
-  package.EnumerateRecords(this);
+  // Both passes walk the one list read (and checked) by the first.
+  if (!m_records) m_records = package.ReadRecordList();
+  try {
+    package.EnumerateRecords(*this, *m_records);
+  } catch (...) {
+    // The records before the failure still end as they would have one by one: a failure of
+    // theirs comes first.
+    m_pExtraction->Finish();
+    throw;
+  }
+  m_pExtraction->Finish();
 }
 
 void CInstallationEngine::OnRecordList(const std::vector<PackageRecord>& records) {
@@ -121,6 +136,12 @@ bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* da
                                    uint32_t size) {
   m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
   return m_pExtraction->ExtractRecord(targetPath, data, size);
+}
+
+bool CInstallationEngine::OnLargeRecord(const char16_t* targetPath, platform::File& package,
+                                        uint64_t dataOffset, uint32_t size) {
+  m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
+  return m_pExtraction->ExtractRecordFromFile(targetPath, package, dataOffset, size);
 }
 
 void CInstallationEngine::CreateAliases() {

@@ -56,6 +56,9 @@ class CInstallationEngine : private IPackageRecordHandler {
   // IPackageRecordHandler, for the pass's extraction.
   void OnRecordList(const std::vector<PackageRecord>& records) override;
   bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override;
+  bool CopiesLargeRecords() const override { return true; }
+  bool OnLargeRecord(const char16_t* targetPath, platform::File& package, uint64_t dataOffset,
+                     uint32_t size) override;
 
   void ReportInstallException(const CInstallException& e);
   // detail: the script error behind it, shown after the fixed row; null for anything else.
@@ -72,6 +75,9 @@ class CInstallationEngine : private IPackageRecordHandler {
   std::optional<std::string> m_strSilentArgument;  // kept, never read
   std::string m_strPackagePath;
   std::unique_ptr<CRecordExtraction> m_pExtraction;  // of the pass that runs
+  // Read once for the run: the machine's folders and the package's checked record list.
+  std::unique_ptr<CPackagePathSymbols> m_pSymbols;
+  std::optional<std::vector<PackageRecord>> m_records;
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/printf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -508,6 +509,70 @@ TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish)
   for (const char* file : {"\\a\\b\\c\\three.txt", "\\a\\b\\four.txt"})
     EXPECT_EQ(Content(kInstall + file), "x") << file;
   EXPECT_EQ(host.Lines().size(), 4u);
+}
+
+// With writers on their threads, a pass that fails in the middle leaves the lines and files
+// that writing one file after another leaves: the first failing record in order ends it, and
+// nothing of the later records stays. An existing file and a record given twice go in turn.
+TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
+  struct Outcome {
+    std::string error;
+    std::vector<std::string> lines;
+    std::map<std::string, std::string> files;
+  };
+  auto run = [&](size_t writers, bool failing) {
+    fs::remove_all(Host(kInstall));
+    fs::create_directories(Host(kInstall + "\one"));
+    WriteTextFile(Host(kInstall + "\one\F100.TXT"), "there before");
+    RecordingHost host;
+    Outcome outcome;
+    {
+      CRecordExtraction extraction(host, host.list, ExtractionPass::Product, nullptr, writers);
+      try {
+        for (int i = 0; i < 600; ++i) {
+          std::string name = fmt::sprintf("f%03d.txt", i == 250 ? 10 : i);  // 10 again
+          if (failing && i == 380) {
+            name.clear();
+            for (int k = 0; k < 200; ++k) name += "\xC3\xA9";  // longer than a name may be
+          }
+          const std::string content = fmt::sprintf("record %d", i);
+          const std::u16string target =
+              platform::Utf8ToUtf16(kQ7 + (i < 300 ? "\\one\\" : "\\two\\") + name);
+          extraction.ExtractRecord(target.c_str(),
+                                   reinterpret_cast<const uint8_t*>(content.data()),
+                                   static_cast<uint32_t>(content.size()));
+        }
+        extraction.Finish();
+      } catch (const CInstallException& e) {
+        outcome.error = fmt::sprintf("%s (%u)", e.GetText(), e.GetErrorCode());
+      }
+    }
+    outcome.lines = host.Lines();
+    for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+      outcome.files[entry.path().string()] =
+          entry.is_directory() ? "<folder>" : ReadTextFile(entry.path().string());
+    return outcome;
+  };
+  for (bool failing : {true, false}) {
+    SCOPED_TRACE(failing ? "failing" : "succeeding");
+    const Outcome inTurn = run(0, failing);
+    if (failing) {
+      EXPECT_THAT(inTurn.error, HasSubstr("CreateFile [" + kInstall + "\\two\\"));
+      EXPECT_EQ(inTurn.lines.size(), 380u);
+    } else {
+      EXPECT_EQ(inTurn.error, "");
+      EXPECT_EQ(inTurn.lines.size(), 600u);
+      EXPECT_EQ(inTurn.files.at(Host(kInstall + "\\one\\F100.TXT")), "record 100");
+      EXPECT_EQ(inTurn.files.at(Host(kInstall + "\\one\\f010.txt")), "record 250");
+    }
+    // The writers' timing differs from run to run; the outcome may not.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Outcome withWriters = run(3, failing);
+      EXPECT_EQ(withWriters.error, inTurn.error);
+      EXPECT_EQ(withWriters.lines, inTurn.lines);
+      EXPECT_EQ(withWriters.files, inTurn.files);
+    }
+  }
 }
 
 // How a failing run ends, by where it fails. "?" stands for any line.

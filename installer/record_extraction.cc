@@ -13,6 +13,7 @@
 #include "events/event_list.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
+#include "platform/open_folder.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -43,9 +44,28 @@ void ScheduleDeletion(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Files handed to the writers at most at once, and their bytes: enough to keep the writers
+// busy while the lines are added, little enough that memory stays small.
+constexpr size_t kMaxHandedOut = 512;
+constexpr uint64_t kMaxHandedOutBytes = 8u << 20;
+
+}  // namespace
+
 CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
-                                     ExtractionPass pass)
-    : m_host(host), m_list(list), m_pass(pass) {}
+                                     ExtractionPass pass, const CPackagePathSymbols* symbols,
+                                     size_t writers)
+    : m_host(host),
+      m_list(list),
+      m_pass(pass),
+      m_pOwnSymbols(symbols ? nullptr : std::make_unique<CPackagePathSymbols>()),
+      m_symbols(symbols ? *symbols : *m_pOwnSymbols),
+      m_pWriters(writers ? std::make_unique<CFileWriters>(writers) : nullptr) {}
+
+// Files handed out and never finished (the pass ended in another failure) are written all the
+// same before the writers go; Finish is where they are accounted for.
+CRecordExtraction::~CRecordExtraction() = default;
 
 bool CRecordExtraction::TakesRecord(const std::string& path) const {
   if (m_pass == ExtractionPass::Admin)
@@ -56,38 +76,130 @@ bool CRecordExtraction::TakesRecord(const std::string& path) const {
 
 bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
                                       uint32_t size) {
+  return Extract(targetPath, RecordData{data, nullptr, 0, size});
+}
+
+bool CRecordExtraction::ExtractRecordFromFile(const char16_t* targetPath,
+                                              platform::File& package, uint64_t dataOffset,
+                                              uint32_t size) {
+  return Extract(targetPath, RecordData{nullptr, &package, dataOffset, size});
+}
+
+bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& record) {
   m_host.ProcessPendingMessages();
 
   // The one expansion of this record's path; everything below works on its result.
   std::string path;
-  if (!ExpandPackagePath(platform::Utf16ToUtf8(targetPath), path)) return false;
+  if (!m_symbols.Expand(platform::Utf16ToUtf8(targetPath), path)) return false;
 
   // An update moves every existing file aside first, in whichever pass meets it.
-  if (IsUpdateMode() && FileExists(path)) {
-    const std::string old = path + kOldSuffix;
-    if (!platform::MoveFile(path, old)) return false;
-    ScheduleDeletion(old);
+  if (IsUpdateMode()) {
+    CompleteAll();
+    if (FileExists(path)) {
+      m_folder.Close();
+      const std::string old = path + kOldSuffix;
+      if (!platform::MoveFile(path, old)) return false;
+      ScheduleDeletion(old);
+    }
   }
 
   if (!TakesRecord(path)) return true;
 
   const std::string folder = FolderOf(path);
+  const std::string name = path.substr(folder.empty() ? 0 : folder.size() + 1);
   const bool folderKnown = m_knownFolders.count(folder) != 0;
+  // A new folder is made only once the files before it stand, as it would be without writers.
+  if (!folderKnown) CompleteAll();
   MakeTargetFolder(folder);
-  bool placed = true;
+
   if (Contains(path, kCleanupToolName)) {
-    placed = ReplaceInUseFile(path, data, size);
-  } else if (!WriteRecordFile(path, data, size, folderKnown)) {
-    // A folder taken to stand was removed behind our back: forget them all and make it again.
-    m_knownFolders.clear();
-    MakeTargetFolder(folder);
-    WriteRecordFile(path, data, size, false);
+    CompleteAll();
+    platform::MappedView mapped;
+    const uint8_t* bytes = record.bytes;
+    if (!bytes) {
+      if (!record.package->Map(record.offset, record.size, mapped))
+        throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path),
+                                platform::GetLastError(), path);
+      bytes = mapped.data();
+    }
+    const bool placed = ReplaceInUseFile(path, bytes, record.size);
+    m_folder.Close();  // the folder changed behind the held listing
+    AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
+    // The line above is the one the log has always had; this one says what really happened.
+    if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
+    return true;
   }
 
-  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
-  // The line above is the one the log has always had; this one says what really happened.
-  if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
+  if (m_pWriters && record.bytes && !IsUpdateMode() && !folder.empty() && HoldFolder(folder) &&
+      m_folder.WouldCreateNew(name)) {
+    auto data = std::make_shared<const std::vector<uint8_t>>(record.bytes,
+                                                             record.bytes + record.size);
+    m_folder.Note(name);
+    m_pWriters->Submit(m_folder, name, data);
+    m_handedOut.push_back({path, std::move(data)});
+    // Once the writers are far enough behind, the lines catch up by half: waiting for one
+    // file at a time would wake this thread for every file.
+    if (m_pWriters->Pending() > kMaxHandedOut || m_pWriters->PendingBytes() > kMaxHandedOutBytes) {
+      while (!m_handedOut.empty() && (m_pWriters->Pending() > kMaxHandedOut / 2 ||
+                                      m_pWriters->PendingBytes() > kMaxHandedOutBytes / 2))
+        CompleteOldest();
+    }
+    return true;
+  }
+  CompleteAll();
+  WriteNow(path, record);
   return true;
+}
+
+void CRecordExtraction::WriteNow(const std::string& path, const RecordData& record) {
+  const std::string folder = FolderOf(path);
+  const bool folderKnown = m_knownFolders.count(folder) != 0;
+  MakeTargetFolder(folder);
+  if (!WriteRecordFile(path, record, folderKnown)) {
+    // A folder taken to stand was removed behind our back: forget them all and make it again.
+    m_knownFolders.clear();
+    m_folder.Close();
+    MakeTargetFolder(folder);
+    WriteRecordFile(path, record, false);
+  }
+  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
+}
+
+bool CRecordExtraction::HoldFolder(const std::string& folder) {
+  if (m_folder.IsOpen() && m_folder.GetPath() == folder) return true;
+  CompleteAll();  // the writers use the folder held now
+  return m_folder.Open(folder);
+}
+
+void CRecordExtraction::Finish() { CompleteAll(); }
+
+void CRecordExtraction::CompleteAll() {
+  while (!m_handedOut.empty()) CompleteOldest();
+}
+
+void CRecordExtraction::CompleteOldest() {
+  const CFileWriters::Result result = m_pWriters->TakeOldest();
+  if (result.outcome != CFileWriters::Outcome::Written) {
+    WriteHandedOutAgain();
+    return;
+  }
+  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", m_handedOut.front().path);
+  m_handedOut.pop_front();
+}
+
+void CRecordExtraction::WriteHandedOutAgain() {
+  // Nothing may run beside what follows: every writer finishes first.
+  std::deque<HandedOut> files;
+  files.swap(m_handedOut);
+  for (size_t i = 1; i < files.size(); ++i) {
+    const CFileWriters::Result later = m_pWriters->TakeOldest();
+    // Written ahead of a record that failed: it was new, and a run in turn never made it.
+    if (later.outcome != CFileWriters::Outcome::NotCreated) platform::DeleteFile(files[i].path);
+  }
+  m_folder.Close();  // its listing counts the files just removed
+  for (const HandedOut& file : files)
+    WriteNow(file.path, RecordData{file.data->data(), nullptr, 0,
+                                   static_cast<uint32_t>(file.data->size())});
 }
 
 // Folders are made from the deepest one known to stand, one component at a time, so that each
@@ -114,17 +226,26 @@ void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
   }
 }
 
-bool CRecordExtraction::WriteRecordFile(const std::string& path, const uint8_t* data,
-                                        uint32_t size, bool folderMayBeGone) {
+bool CRecordExtraction::WriteRecordFile(const std::string& path, const RecordData& record,
+                                        bool folderMayBeGone) {
   platform::File file;
-  if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
-                 platform::Disposition::CreateAlways)) {
+  const std::string folder = FolderOf(path);
+  const bool opened =
+      !folder.empty() && HoldFolder(folder)
+          ? m_folder.CreateAlways(path.substr(folder.size() + 1), platform::FILE_SHARE_READ, file)
+          : file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
+                      platform::Disposition::CreateAlways);
+  if (!opened) {
     if (folderMayBeGone && platform::GetLastError() == platform::ERROR_PATH_NOT_FOUND)
       return false;
     throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path),
                             platform::GetLastError(), path);
   }
-  if (!file.Write(data, size)) {
+  // Large records go from the package file to this one through the kernel.
+  const bool written = record.bytes
+                           ? file.Write(record.bytes, record.size)
+                           : file.CopyFrom(*record.package, record.offset, record.size);
+  if (!written) {
     const platform::DWORD error = platform::GetLastError();
     file.Close();
     throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error, path);
