@@ -195,8 +195,11 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     const auto& error = rows[rows.size() - errors];
     EXPECT_EQ(error.first, EVENT_ERROR);
     EXPECT_TRUE(c.rowMatches(error.second)) << error.second;
-    if (!c.where.empty()) EXPECT_EQ(rows.back(), std::make_pair(int{EVENT_ERROR}, c.where));
+    if (!c.where.empty()) {
+      EXPECT_EQ(rows.back(), std::make_pair(int{EVENT_ERROR}, c.where));
+    }
     for (size_t i = 0; i + errors < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
+    EXPECT_NE(rows.back().second, "packaging finished");
     EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe")), c.outputRemains);
     EXPECT_EQ(answers_.saveAsked, 1);
     answers_.saveAsked = 0;

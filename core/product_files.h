@@ -25,3 +25,14 @@ constexpr char kCleanupToolName[] = "Q7Clean.exe";      // may be running during
 
 // The shell extension registered from the install folder.
 constexpr char kShellExtensionName[] = "Q7MigrationExt.dll";
+
+// The programs the start-menu shortcuts point at, in the install folder.
+constexpr char kAdminUiName[] = "GlavenUI.exe";
+constexpr char kTutorialName[] = "glaven_tutorial\\GlavenTutorial.exe";
+
+// The network filter's installer and the files it leaves in the install folder's "temp".
+constexpr char kFilterInstallerName[] = "NDISInst.exe";
+constexpr const char* kFilterFileNames[] = {"NETIP.INF", "NETIP_M.INF", "tarq7ipflt.sys"};
+
+// The pre-setup notice program, written to the temporary folder before it runs.
+constexpr char kPreSetupProgramName[] = "GlavenPreSetup.exe";

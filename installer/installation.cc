@@ -25,8 +25,8 @@ struct Shortcut {
 };
 
 const Shortcut kShortcuts[] = {
-    {"\\Glaven Admin.lnk", "\\GlavenUI.exe", "Glaven Administration"},
-    {"\\Glaven Tutorial.lnk", "\\glaven_tutorial\\GlavenTutorial.exe", "Glaven Tutorial"},
+    {"\\Glaven Admin.lnk", kAdminUiName, "Glaven Administration"},
+    {"\\Glaven Tutorial.lnk", kTutorialName, "Glaven Tutorial"},
 };
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
@@ -36,7 +36,7 @@ constexpr size_t kFileWriters = 3;
 
 }  // namespace
 
-// One step of a pass: its opening and closing rows (none when null) and when it runs.
+// One step of a pass: its opening and closing rows (none when null), what it does and when.
 struct CInstallationEngine::PassStep {
   enum When { BothPasses, FreshProductPass };
   const char* start;
@@ -81,8 +81,8 @@ void CInstallationEngine::RunInstallation() {
 
 void CInstallationEngine::RunPass(ExtractionPass pass) {
   static const PassStep kSteps[] = {
-      {"Extracting package content", "Extracting package finished", nullptr,
-       PassStep::BothPasses},
+      {"Extracting package content", "Extracting package finished",
+       &CInstallationEngine::ExtractFromPackage, PassStep::BothPasses},
       {"Create Npfs aliases", "Creating aliases succeeded", &CInstallationEngine::CreateAliases,
        PassStep::FreshProductPass},
       {nullptr, nullptr, &CInstallationEngine::InstallDriver, PassStep::FreshProductPass},
@@ -91,25 +91,22 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
       {"Creating shortcuts", "Creating shortcuts done", &CInstallationEngine::CreateShortcuts,
        PassStep::BothPasses},
   };
+  m_pass = pass;
   const bool update = IsUpdateMode();
   const bool product = pass == ExtractionPass::Product;
   if (product && update) AddEvent(m_list, EVENT_INFO, "Updating more recent version.");
   for (const PassStep& step : kSteps) {
     if (step.when == PassStep::FreshProductPass && (!product || update)) continue;
     if (step.start) AddEvent(m_list, EVENT_INFO, "%s", step.start);
-    if (step.run) {
-      (this->*step.run)();
-    } else {
-      ExtractFromPackage(pass);
-    }
+    (this->*step.run)();
     if (step.done) AddEvent(m_list, EVENT_INFO, "%s", step.done);
   }
 }
 
-void CInstallationEngine::ExtractFromPackage(ExtractionPass pass) {
+void CInstallationEngine::ExtractFromPackage() {
   if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
-  m_pExtraction =
-      std::make_unique<CRecordExtraction>(m_host, m_list, pass, m_pSymbols.get(), kFileWriters);
+  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass, m_pSymbols.get(),
+                                                      kFileWriters);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
@@ -196,7 +193,7 @@ void CInstallationEngine::CreateShortcuts() {
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + shortcut.target, shortcut.description, linkPath) < 0)
+        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
       AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }

@@ -47,7 +47,7 @@ class CInstallationEngine : private IPackageRecordHandler {
  private:
   struct PassStep;
   void RunPass(ExtractionPass pass);
-  void ExtractFromPackage(ExtractionPass pass);
+  void ExtractFromPackage();  // of the pass that runs
   void CreateRegistryKeys();
   void CreateShortcuts();
   void CreateAliases();
@@ -74,6 +74,7 @@ class CInstallationEngine : private IPackageRecordHandler {
   bool m_bRun = false;
   std::optional<std::string> m_strSilentArgument;  // kept, never read
   std::string m_strPackagePath;
+  ExtractionPass m_pass = ExtractionPass::Admin;     // the pass that runs
   std::unique_ptr<CRecordExtraction> m_pExtraction;  // of the pass that runs
   // Read once for the run: the machine's folders and the package's checked record list.
   std::unique_ptr<CPackagePathSymbols> m_pSymbols;

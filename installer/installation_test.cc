@@ -709,6 +709,15 @@ TEST_P(FailureTest, EndsTheReport) {
   }
   EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
   EXPECT_EQ(host.boxes, c.boxes);
+  // Each box by its stable id, which an answering host goes by.
+  const std::map<std::string, PromptId> ids = {
+      {"Driver installation failed!", PromptId::DriverInstallFailed},
+      {"Unexpected error occured", PromptId::UnexpectedError},
+      {kPleaseWait, PromptId::SetupFailed},
+      {kUninstalled, PromptId::UninstallDone}};
+  std::vector<PromptId> expectedIds;
+  for (const std::string& box : c.boxes) expectedIds.push_back(ids.at(box));
+  EXPECT_EQ(host.prompts, expectedIds);
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
   const bool firstPass = c.name.rfind("FirstPass", 0) == 0;
   EXPECT_TRUE(engine.IsFailed());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/product_files.h"
 #include "installer/process_values.h"
 #include "installer/run_program.h"
 #include "platform/files.h"
@@ -19,8 +20,6 @@ constexpr DWORD kNameRoom = 260;  // characters, terminator included
 constexpr DWORD kKeyAccess =
     platform::KEY_QUERY_VALUE | platform::KEY_SET_VALUE | platform::KEY_CREATE_SUB_KEY;
 
-const char* const kFilterFiles[] = {"\\NETIP.INF", "\\NETIP_M.INF", "\\tarq7ipflt.sys"};
-constexpr char kFilterInstaller[] = "\\NDISInst.exe";
 
 
 void AppendUnits(std::vector<uint8_t>& bytes, std::u16string_view text) {
@@ -110,7 +109,7 @@ bool InstallNetworkFilter() {
   const std::string& temp = GetInstallTempFolder();
   bool succeeded = false;
   ForgetEarlierFilterResult();
-  if (RunProgram(MakeCommandLine(temp + kFilterInstaller), true)) {
+  if (RunProgram(MakeCommandLine(temp + "\\" + kFilterInstallerName), true)) {
     platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
                                key.Receive()) == platform::ERROR_SUCCESS) {
@@ -125,7 +124,7 @@ bool InstallNetworkFilter() {
   }
   // Keep the error that ended the step: the clean-up below fails routinely (temp is not empty).
   const DWORD error = platform::GetLastError();
-  for (const char* file : kFilterFiles) platform::DeleteFile(temp + file);
+  for (const char* file : kFilterFileNames) platform::DeleteFile(temp + "\\" + file);
   platform::RemoveDirectory(temp);
   platform::SetLastError(error);
   return succeeded;
