@@ -42,10 +42,6 @@ void ScheduleDeletion(const std::string& path) {
   platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-}  // namespace
-
-namespace {
-
 // Files handed to the writers at most at once, and their bytes: enough to keep the writers
 // busy while the lines are added, little enough that memory stays small.
 constexpr size_t kMaxHandedOut = 512;
@@ -92,15 +88,13 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
   std::string path;
   if (!m_symbols.Expand(platform::Utf16ToUtf8(targetPath), path)) return false;
 
-  // An update moves every existing file aside first, in whichever pass meets it.
-  if (IsUpdateMode()) {
-    CompleteAll();
-    if (FileExists(path)) {
-      m_folder.Close();
-      const std::string old = path + kOldSuffix;
-      if (!platform::MoveFile(path, old)) return false;
-      ScheduleDeletion(old);
-    }
+  // An update moves every existing file aside first, in whichever pass meets it (an update
+  // hands nothing to the writers).
+  if (IsUpdateMode() && FileExists(path)) {
+    m_folder.Close();  // the folder changes behind the held listing
+    const std::string old = path + kOldSuffix;
+    if (!platform::MoveFile(path, old)) return false;
+    ScheduleDeletion(old);
   }
 
   if (!TakesRecord(path)) return true;
