@@ -31,8 +31,9 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
-// Threads that write the second pass's new files while the lines are added in order.
-constexpr size_t kFileWriters = 3;
+// Threads that write the new files of a pass while the lines are added in order (files of one
+// folder contend for it in the kernel: more would only wait there).
+constexpr size_t kFileWriters = 2;
 
 }  // namespace
 
