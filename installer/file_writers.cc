@@ -28,9 +28,9 @@ CFileWriters::~CFileWriters() {
   for (std::thread& t : m_threads) t.join();
 }
 
-void CFileWriters::Submit(const platform::OpenFolder& folder, const std::string& name, Data data) {
+void CFileWriters::Submit(Folder folder, const std::string& name, Data data) {
   auto job = std::make_shared<Job>();
-  job->folder = &folder;
+  job->folder = std::move(folder);
   job->name = name;
   ++m_pending;
   m_pendingBytes += data->size();

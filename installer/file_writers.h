@@ -29,9 +29,9 @@ class CFileWriters {
   ~CFileWriters();
 
   using Data = std::shared_ptr<const std::vector<uint8_t>>;
-  // Makes the new file name in folder (OpenFolder::CreateNew) and writes the data into it. The
-  // folder must stay open until the file's result has been taken.
-  void Submit(const platform::OpenFolder& folder, const std::string& name, Data data);
+  using Folder = std::shared_ptr<const platform::OpenFolder>;
+  // Makes the new file name in folder (OpenFolder::CreateNew) and writes the data into it.
+  void Submit(Folder folder, const std::string& name, Data data);
   // Waits for the oldest file handed in whose result has not been taken, and gives it.
   Result TakeOldest();
   size_t Pending() const { return m_pending; }
@@ -40,7 +40,7 @@ class CFileWriters {
 
  private:
   struct Job {
-    const platform::OpenFolder* folder = nullptr;
+    Folder folder;
     std::string name;
     Data data;
     std::atomic<bool> done{false};

@@ -25,8 +25,8 @@ TEST(FileWriters, TellsEachResultInOrder) {
   const std::string host = machine.Host("C:\\out");
   fs::create_directories(host);
   WriteTextFile(host + "/taken.txt", "kept");
-  platform::OpenFolder folder;
-  ASSERT_TRUE(folder.Open("C:\\out"));
+  auto folder = std::make_shared<platform::OpenFolder>();
+  ASSERT_TRUE(folder->Open("C:\\out"));
 
   CFileWriters writers(3);
   std::vector<std::string> names;

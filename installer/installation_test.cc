@@ -520,7 +520,7 @@ TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
     std::vector<std::string> lines;
     std::map<std::string, std::string> files;
   };
-  auto run = [&](size_t writers, bool failing) {
+  auto run = [&](size_t writers, int failing) {
     fs::remove_all(Host(kInstall));
     fs::create_directories(Host(kInstall + "\one"));
     WriteTextFile(Host(kInstall + "\one\F100.TXT"), "there before");
@@ -531,7 +531,7 @@ TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
       try {
         for (int i = 0; i < 600; ++i) {
           std::string name = fmt::sprintf("f%03d.txt", i == 250 ? 10 : i);  // 10 again
-          if (failing && i == 380) {
+          if (i == failing) {
             name.clear();
             for (int k = 0; k < 200; ++k) name += "\xC3\xA9";  // longer than a name may be
           }
@@ -553,12 +553,15 @@ TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
           entry.is_directory() ? "<folder>" : ReadTextFile(entry.path().string());
     return outcome;
   };
-  for (bool failing : {true, false}) {
-    SCOPED_TRACE(failing ? "failing" : "succeeding");
+  // Failing in the first folder (the second is made ahead meanwhile), in the second, or not.
+  for (int failing : {280, 380, -1}) {
+    SCOPED_TRACE(failing);
     const Outcome inTurn = run(0, failing);
-    if (failing) {
-      EXPECT_THAT(inTurn.error, HasSubstr("CreateFile [" + kInstall + "\\two\\"));
-      EXPECT_EQ(inTurn.lines.size(), 380u);
+    if (failing >= 0) {
+      EXPECT_THAT(inTurn.error, HasSubstr("CreateFile [" + kInstall +
+                                          (failing < 300 ? "\\one\\" : "\\two\\")));
+      EXPECT_EQ(inTurn.lines.size(), static_cast<size_t>(failing));
+      EXPECT_EQ(inTurn.files.count(Host(kInstall + "\\two")), failing < 300 ? 0u : 1u);
     } else {
       EXPECT_EQ(inTurn.error, "");
       EXPECT_EQ(inTurn.lines.size(), 600u);

@@ -91,7 +91,7 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
   // An update moves every existing file aside first, in whichever pass meets it (an update
   // hands nothing to the writers).
   if (IsUpdateMode() && FileExists(path)) {
-    m_folder.Close();  // the folder changes behind the held listing
+    m_pFolder.reset();  // the folder changes behind the held listing
     const std::string old = path + kOldSuffix;
     if (!platform::MoveFile(path, old)) return false;
     ScheduleDeletion(old);
@@ -101,10 +101,14 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
 
   const std::string folder = FolderOf(path);
   const std::string name = path.substr(folder.empty() ? 0 : folder.size() + 1);
-  const bool folderKnown = m_knownFolders.count(folder) != 0;
-  // A new folder is made only once the files before it stand, as it would be without writers.
-  if (!folderKnown) CompleteAll();
-  MakeTargetFolder(folder);
+  ++m_nRecord;
+  try {
+    MakeTargetFolder(folder);
+  } catch (const CInstallException&) {
+    if (m_handedOut.empty()) throw;
+    CompleteAll();             // a failure of an earlier record comes first
+    MakeTargetFolder(folder);  // then this one's, in turn, as it would have come
+  }
 
   if (Contains(path, kCleanupToolName)) {
     CompleteAll();
@@ -117,7 +121,7 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
       bytes = mapped.data();
     }
     const bool placed = ReplaceInUseFile(path, bytes, record.size);
-    m_folder.Close();  // the folder changed behind the held listing
+    m_pFolder.reset();  // the folder changed behind the held listing
     AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
     // The line above is the one the log has always had; this one says what really happened.
     if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
@@ -125,12 +129,12 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
   }
 
   if (m_pWriters && record.bytes && !IsUpdateMode() && !folder.empty() && HoldFolder(folder) &&
-      m_folder.WouldCreateNew(name)) {
+      m_pFolder->WouldCreateNew(name)) {
     auto data = std::make_shared<const std::vector<uint8_t>>(record.bytes,
                                                              record.bytes + record.size);
-    m_folder.Note(name);
-    m_pWriters->Submit(m_folder, name, data);
-    m_handedOut.push_back({path, std::move(data)});
+    m_pFolder->Note(name);
+    m_pWriters->Submit(m_pFolder, name, data);
+    m_handedOut.push_back({m_nRecord, path, std::move(data)});
     // Once the writers are far enough behind, the lines catch up by half: waiting for one
     // file at a time would wake this thread for every file.
     if (m_pWriters->Pending() > kMaxHandedOut || m_pWriters->PendingBytes() > kMaxHandedOutBytes) {
@@ -152,7 +156,7 @@ void CRecordExtraction::WriteNow(const std::string& path, const RecordData& reco
   if (!WriteRecordFile(path, record, folderKnown)) {
     // A folder taken to stand was removed behind our back: forget them all and make it again.
     m_knownFolders.clear();
-    m_folder.Close();
+    m_pFolder.reset();
     MakeTargetFolder(folder);
     WriteRecordFile(path, record, false);
   }
@@ -160,9 +164,12 @@ void CRecordExtraction::WriteNow(const std::string& path, const RecordData& reco
 }
 
 bool CRecordExtraction::HoldFolder(const std::string& folder) {
-  if (m_folder.IsOpen() && m_folder.GetPath() == folder) return true;
-  CompleteAll();  // the writers use the folder held now
-  return m_folder.Open(folder);
+  if (m_pFolder && m_pFolder->GetPath() == folder) return true;
+  // The writers keep the folder they have files for.
+  m_pFolder = std::make_shared<platform::OpenFolder>();
+  if (m_pFolder->Open(folder)) return true;
+  m_pFolder.reset();
+  return false;
 }
 
 void CRecordExtraction::Finish() { CompleteAll(); }
@@ -177,8 +184,17 @@ void CRecordExtraction::CompleteOldest() {
     WriteHandedOutAgain();
     return;
   }
+  const uint64_t done = m_handedOut.front().record;
   AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", m_handedOut.front().path);
   m_handedOut.pop_front();
+  // Folders made for this record or earlier ones would stand in a run in turn by now.
+  if (m_handedOut.empty()) {
+    m_madeAhead.clear();
+  } else if (!m_madeAhead.empty() && m_madeAhead.front().record <= done) {
+    size_t kept = 0;
+    while (kept < m_madeAhead.size() && m_madeAhead[kept].record <= done) ++kept;
+    m_madeAhead.erase(m_madeAhead.begin(), m_madeAhead.begin() + static_cast<long>(kept));
+  }
 }
 
 void CRecordExtraction::WriteHandedOutAgain() {
@@ -190,7 +206,15 @@ void CRecordExtraction::WriteHandedOutAgain() {
     // Written ahead of a record that failed: it was new, and a run in turn never made it.
     if (later.outcome != CFileWriters::Outcome::NotCreated) platform::DeleteFile(files[i].path);
   }
-  m_folder.Close();  // its listing counts the files just removed
+  // ... and so were the folders made for the records after it, newest first.
+  const uint64_t failed = files.front().record;
+  for (auto it = m_madeAhead.rbegin(); it != m_madeAhead.rend(); ++it) {
+    if (it->record <= failed) continue;
+    platform::RemoveDirectory(it->folder);
+    m_knownFolders.erase(it->folder);
+  }
+  m_madeAhead.clear();
+  m_pFolder.reset();  // its listing counts the files just removed
   for (const HandedOut& file : files)
     WriteNow(file.path, RecordData{file.data->data(), nullptr, 0,
                                    static_cast<uint32_t>(file.data->size())});
@@ -210,7 +234,10 @@ void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
   }
   for (size_t at = folder.find('\\', from);; at = folder.find('\\', at + 1)) {
     const std::string prefix = at == std::string::npos ? folder : folder.substr(0, at);
-    if (!platform::CreateDirectory(prefix)) {
+    if (platform::CreateDirectory(prefix)) {
+      // Made while files before it are still with the writers: removed again if one fails.
+      if (!m_handedOut.empty()) m_madeAhead.push_back({m_nRecord, prefix});
+    } else {
       const platform::DWORD error = platform::GetLastError();
       if (!IsFolder(prefix))
         throw CInstallException("Directory creation failed during extraction", error, prefix);
@@ -226,7 +253,7 @@ bool CRecordExtraction::WriteRecordFile(const std::string& path, const RecordDat
   const std::string folder = FolderOf(path);
   const bool opened =
       !folder.empty() && HoldFolder(folder)
-          ? m_folder.CreateAlways(path.substr(folder.size() + 1), platform::FILE_SHARE_READ, file)
+          ? m_pFolder->CreateAlways(path.substr(folder.size() + 1), platform::FILE_SHARE_READ, file)
           : file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
                       platform::Disposition::CreateAlways);
   if (!opened) {

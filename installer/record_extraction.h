@@ -27,8 +27,9 @@ enum class ExtractionPass { Admin, Product };
 // records are looked at; each file's line is still added in record order, once the file is
 // written, and a failure is that of the first failing record in order, with the lines and
 // files a run without writers leaves (what was written ahead for later records is removed).
-// Anything else (a new folder, an existing file, an update, the cleanup tool, a large record)
-// first waits for the files handed out, so it happens as it would without them.
+// Folders are made ahead as well (and removed again with the files); anything else (an existing
+// file, an update, the cleanup tool, a large record) first waits for the files handed out, so
+// that it happens as it would without them.
 //
 // Threads: the interface thread, inside the engine's pass (it pumps the host's messages); the
 // writers' threads only write the files handed to them.
@@ -68,8 +69,14 @@ class CRecordExtraction {
   };
   // A file handed to the writers whose line is not added yet.
   struct HandedOut {
+    uint64_t record;  // number in the pass
     std::string path;
     CFileWriters::Data data;
+  };
+  // A folder made for a record while files before it were still with the writers.
+  struct MadeAhead {
+    uint64_t record;
+    std::string folder;
   };
 
   bool Extract(const char16_t* targetPath, const RecordData& record);
@@ -94,8 +101,11 @@ class CRecordExtraction {
   // Folders made or found standing in this pass, taken to stand until a file's open says
   // otherwise.
   std::unordered_set<std::string> m_knownFolders;
-  // The folder of the latest records, held open; closed whenever it changes in another way.
-  platform::OpenFolder m_folder;
+  // The folder of the latest records, held open (and by the writers for their files); let go
+  // whenever it changes in another way.
+  std::shared_ptr<platform::OpenFolder> m_pFolder;
   std::unique_ptr<CFileWriters> m_pWriters;
   std::deque<HandedOut> m_handedOut;
+  std::vector<MadeAhead> m_madeAhead;
+  uint64_t m_nRecord = 0;  // of the record at hand
 };
