@@ -4,8 +4,8 @@
 // through IInstallationHost, so the wizard is a thin view over it and a silent run needs no
 // display. It reports into the event list it is handed.
 //
-// Threads: none of its own; RunInstallation and OnFinish run on the interface thread and call
-// the host from there.
+// Threads: RunInstallation and OnFinish run on the interface thread and call the host from
+// there; the extraction's writer threads only write new files (see CRecordExtraction).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
