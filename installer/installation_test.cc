@@ -511,6 +511,35 @@ TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish)
   EXPECT_EQ(host.Lines().size(), 4u);
 }
 
+// Large records go from the package file into their file through the kernel: the same bytes,
+// line and failure text as a record written from memory.
+TEST_F(InstallationTest, LargeRecordsAreCopiedFromThePackageFile) {
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  WriteTextFile(work_ + "/package.bin", "head" + bytes);
+  platform::File package;
+  ASSERT_TRUE(package.Open(work_ + "/package.bin", platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                           platform::Disposition::OpenExisting));
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product, nullptr, 2);
+  const std::u16string big = platform::Utf8ToUtf16(kQ7 + "\\big.bin");
+  EXPECT_TRUE(extraction.ExtractRecordFromFile(big.c_str(), package, 4,
+                                               static_cast<uint32_t>(bytes.size())));
+  EXPECT_EQ(Content(kInstall + "\\big.bin"), bytes);
+
+  const std::u16string cut = platform::Utf8ToUtf16(kQ7 + "\\cut.bin");
+  try {
+    extraction.ExtractRecordFromFile(cut.c_str(), package, 4 + (2 << 20),
+                                     static_cast<uint32_t>(bytes.size()));
+    ADD_FAILURE() << "a record past the end of the package was copied";
+  } catch (const CInstallException& e) {
+    EXPECT_EQ(e.GetText(), "WriteFile [" + kInstall + "\\cut.bin] failed");
+    EXPECT_EQ(e.GetErrorCode(), platform::ERROR_HANDLE_EOF);
+  }
+  extraction.Finish();
+  EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\big.bin")));
+}
+
 // With writers on their threads, a pass that fails in the middle leaves the lines and files
 // that writing one file after another leaves: the first failing record in order ends it, and
 // nothing of the later records stays. An existing file and a record given twice go in turn.
