@@ -551,8 +551,8 @@ TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
   };
   auto run = [&](size_t writers, int failing) {
     fs::remove_all(Host(kInstall));
-    fs::create_directories(Host(kInstall + "\one"));
-    WriteTextFile(Host(kInstall + "\one\F100.TXT"), "there before");
+    fs::create_directories(Host(kInstall + "\\one"));
+    WriteTextFile(Host(kInstall + "\\one\\F100.TXT"), "there before");
     RecordingHost host;
     Outcome outcome;
     {
