@@ -129,10 +129,35 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
         "the program length {} points past offset {}, where the end record must begin",
         m_nProgramLength, endOffset));
 
-  // Only headers and names are read, one read per record in the usual case; data is skipped.
+  // Headers and names are taken from a window mapped over the list, which slides along it:
+  // the data between them is never read, and no size decides the memory used.
   constexpr size_t kHeader = kRecordHeaderSize + kTerminatorSize;
-  constexpr size_t kUsualName = 512;
-  std::vector<uint8_t> buffer(kHeader + kUsualName);
+  constexpr uint64_t kWindow = 16u << 20;
+  platform::MappedView window;
+  uint64_t windowStart = 0;
+  // The bytes at offset (at most want, never past the trailer) and how many there are.
+  auto bytesAt = [&](uint64_t offset, size_t want, size_t& got) -> const uint8_t* {
+    const uint64_t room = trailerStart - offset;
+    want = static_cast<size_t>(std::min<uint64_t>(want, room));
+    if (offset < windowStart || offset + want > windowStart + window.size()) {
+      const uint64_t length = std::min<uint64_t>(std::max<uint64_t>(kWindow, want), room);
+      if (!m_source.Map(offset, static_cast<size_t>(length), window)) {
+        // A file shorter than its trailer says: what it holds from here on.
+        uint64_t size = 0;
+        if (platform::GetLastError() != platform::ERROR_HANDLE_EOF || !m_source.Size(size))
+          ThrowFileError(m_strSourcePath);
+        const uint64_t held = size > offset ? size - offset : 0;
+        if (held == 0) {
+          window = platform::MappedView();
+        } else if (!m_source.Map(offset, static_cast<size_t>(std::min(held, length)), window)) {
+          ThrowFileError(m_strSourcePath);
+        }
+      }
+      windowStart = offset;
+    }
+    got = static_cast<size_t>(std::min<uint64_t>(want, windowStart + window.size() - offset));
+    return window.data() + (offset - windowStart);
+  };
   std::vector<PackageRecord> records;
   uint64_t offset = m_nProgramLength;
   for (size_t number = 1;; ++number) {
@@ -140,13 +165,12 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
       return damaged(fmt::format("record {} at offset {}: {}", number, offset, what));
     };
     // Everything from here to the trailer is the record list: never read past it.
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), trailerStart - offset));
     size_t got = 0;
-    if (!m_source.ReadAt(offset, buffer.data(), want, got)) ThrowFileError(m_strSourcePath);
+    const uint8_t* header = bytesAt(offset, kHeader, got);
     if (got < kHeader) throw bad("the file ends inside the record header");
-    const uint32_t osCode = ReadLe32(buffer.data());
-    const uint32_t dataSize = ReadLe32(buffer.data() + 4);
-    const uint32_t nameLength = ReadLe32(buffer.data() + 8);
+    const uint32_t osCode = ReadLe32(header);
+    const uint32_t dataSize = ReadLe32(header + 4);
+    const uint32_t nameLength = ReadLe32(header + 8);
 
     if (dataSize == 0) {
       if (offset != endOffset)
@@ -163,14 +187,9 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
                             "where the end record must begin",
                             nameLength, dataSize, endOffset));
     const size_t nameEnd = kRecordHeaderSize + nameLength + kTerminatorSize;
-    if (nameEnd > got) {  // a long name: read the rest of it
-      if (buffer.size() < nameEnd) buffer.resize(nameEnd);
-      size_t more = 0;
-      if (!m_source.ReadAt(offset + got, buffer.data() + got, nameEnd - got, more))
-        ThrowFileError(m_strSourcePath);
-      if (got + more < nameEnd) throw bad("the file ends inside the target path");
-    }
-    const uint8_t* name = buffer.data() + kRecordHeaderSize;
+    const uint8_t* bytes = bytesAt(offset, nameEnd, got);
+    if (got < nameEnd) throw bad("the file ends inside the target path");
+    const uint8_t* name = bytes + kRecordHeaderSize;
     PackageRecord record;
     record.osCode = osCode;
     record.dataSize = dataSize;
@@ -193,7 +212,12 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
 void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
   // The whole list is checked before anything is handed out: a damaged package writes nothing.
   const std::vector<PackageRecord> records = ReadRecordList();
-  if (!handler) return;
+  if (handler) EnumerateRecords(*handler, records);
+}
+
+void CSetupPackage::EnumerateRecords(IPackageRecordHandler& handlerRef,
+                                     const std::vector<PackageRecord>& records) {
+  IPackageRecordHandler* handler = &handlerRef;
   handler->OnRecordList(records);
   const int osType = GetOsType();
 
@@ -224,6 +248,11 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler* handler) {
       }
       handler->OnRecord(record.targetPath.c_str(), run.data() + (record.dataOffset - runStart),
                         record.dataSize);
+      continue;
+    }
+    if (record.dataSize >= kLargeRecord && handler->CopiesLargeRecords()) {
+      handler->OnLargeRecord(record.targetPath.c_str(), m_source, record.dataOffset,
+                             record.dataSize);
       continue;
     }
     platform::MappedView data;

@@ -35,7 +35,17 @@ class IPackageRecordHandler {
   // Called once with the whole checked list (every OS code) before the first OnRecord; a handler
   // that refuses the package throws here, before anything is written.
   virtual void OnRecordList(const std::vector<PackageRecord>& records) {}
+  // A handler that copies large records file to file: records of kLargeRecord bytes or more
+  // then come to OnLargeRecord instead of OnRecord, with the package file and where the
+  // record's data lies in it (valid only during the call).
+  virtual bool CopiesLargeRecords() const { return false; }
+  virtual bool OnLargeRecord(const char16_t* targetPath, platform::File& package,
+                             uint64_t dataOffset, uint32_t size) {
+    return false;
+  }
 };
+
+constexpr uint32_t kLargeRecord = 1024 * 1024;
 
 class CSetupPackage {
  public:
@@ -57,6 +67,9 @@ class CSetupPackage {
   // one shared read buffer; other systems' records are skipped by offset. Without a handler the
   // list is only checked. Throws when the source carries no package.
   void EnumerateRecords(IPackageRecordHandler* handler);
+  // The same over a list that ReadRecordList of this package gave before (a run reads it once
+  // for both its passes).
+  void EnumerateRecords(IPackageRecordHandler& handler, const std::vector<PackageRecord>& records);
   // The checked record list, every OS code included.
   std::vector<PackageRecord> ReadRecordList();
 

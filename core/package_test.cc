@@ -260,7 +260,9 @@ TEST_F(PackageTest, DeliversEveryRecordsBytesWhateverItsSize) {
     size_t size;
     uint32_t os;
   } sizes[] = {{10, 1}, {300 * 1024, 3}, {5, 0}, {200 * 1024, 3}, {200 * 1024, 3}, {200 * 1024, 3},
-               {200 * 1024, 3}, {200 * 1024, 3}, {200 * 1024, 3}, {1, 3}, {3 * 1024 * 1024 + 1, 3}, {7, 3}};
+               {200 * 1024, 3}, {200 * 1024, 3}, {200 * 1024, 3}, {1, 3}, {3 * 1024 * 1024 + 1, 3}, {7, 3},
+               // past the window in which the record list is read
+               {17 * 1024 * 1024, 3}, {9, 3}};
   std::vector<Entry> entries;
   std::vector<std::string> expected;
   for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -276,6 +278,33 @@ TEST_F(PackageTest, DeliversEveryRecordsBytesWhateverItsSize) {
   std::vector<std::string> got;
   for (const Delivered& d : handler.records) got.push_back(d.data);
   EXPECT_TRUE(got == expected);
+
+  // A handler that copies large records file to file gets them with the package file, in the
+  // same order; a list read once serves any number of enumerations.
+  class CopyingHandler : public RecordingHandler {
+   public:
+    bool CopiesLargeRecords() const override { return true; }
+    bool OnLargeRecord(const char16_t* targetPath, platform::File& package, uint64_t dataOffset,
+                       uint32_t size) override {
+      EXPECT_GE(size, kLargeRecord);
+      std::string data(size, '\0');
+      size_t read = 0;
+      EXPECT_TRUE(package.ReadAt(dataOffset, data.data(), size, read));
+      records.push_back({platform::Utf16ToUtf8(targetPath), data.substr(0, read)});
+      ++large;
+      return true;
+    }
+    int large = 0;
+  };
+  const std::vector<PackageRecord> list = reader.ReadRecordList();
+  for (int pass = 0; pass < 2; ++pass) {
+    CopyingHandler copying;
+    reader.EnumerateRecords(copying, list);
+    got.clear();
+    for (const Delivered& d : copying.records) got.push_back(d.data);
+    EXPECT_TRUE(got == expected);
+    EXPECT_EQ(copying.large, 2);
+  }
 }
 
 // A damaged record list with an intact trailer: refused before any handler call, naming the

@@ -81,9 +81,10 @@ int LookUp(const SymbolFolder (&table)[N], std::string_view name, bool ignoreCas
   return -1;
 }
 
-template <size_t N>
+// folderOf(csidl, folder): the folder behind a symbol, false when the machine has none.
+template <size_t N, typename FolderOf>
 bool Expand(const std::string& source, std::string& output, const SymbolFolder (&table)[N],
-            bool ignoreCase, size_t limit = platform::MAX_PATH) {
+            bool ignoreCase, FolderOf&& folderOf, size_t limit = platform::MAX_PATH) {
   LimitedOutput out(output, limit);
   std::string_view rest(source);
   for (;;) {
@@ -95,24 +96,44 @@ bool Expand(const std::string& source, std::string& output, const SymbolFolder (
     int csidl = LookUp(table, rest.substr(open + 2, close - open - 2), ignoreCase);
     if (csidl < 0) return false;
     std::string folder;
-    if (!platform::SHGetSpecialFolderPath(csidl, folder)) return false;
+    if (!folderOf(csidl, folder)) return false;
     if (!out.Append(folder)) return false;
     rest.remove_prefix(close + 1);
   }
 }
 
+bool CurrentFolder(int csidl, std::string& folder) {
+  return platform::SHGetSpecialFolderPath(csidl, folder);
+}
+
 }  // namespace
 
 bool ExpandPackagePath(const std::string& source, std::string& output) {
-  return Expand(source, output, kPackageSymbols, false);
+  return Expand(source, output, kPackageSymbols, false, CurrentFolder);
+}
+
+CPackagePathSymbols::CPackagePathSymbols() {
+  for (const SymbolFolder& entry : kPackageSymbols) {
+    std::string folder;
+    if (platform::SHGetSpecialFolderPath(entry.csidl, folder)) m_folders.emplace(entry.csidl, folder);
+  }
+}
+
+bool CPackagePathSymbols::Expand(const std::string& source, std::string& output) const {
+  return ::Expand(source, output, kPackageSymbols, false, [this](int csidl, std::string& folder) {
+    auto it = m_folders.find(csidl);
+    if (it == m_folders.end()) return false;
+    folder = it->second;
+    return true;
+  });
 }
 
 bool ExpandScriptPath(const std::string& source, std::string& output) {
-  return Expand(source, output, kScriptSymbols, true);
+  return Expand(source, output, kScriptSymbols, true, CurrentFolder);
 }
 
 bool ExpandScriptValue(const std::string& source, std::string& output) {
-  return Expand(source, output, kScriptSymbols, true, static_cast<size_t>(-1));
+  return Expand(source, output, kScriptSymbols, true, CurrentFolder, static_cast<size_t>(-1));
 }
 
 int GetOsType() {

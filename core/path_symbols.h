@@ -1,6 +1,7 @@
 #pragma once
 // Path symbols ("$(CSIDL_PROGRAM_FILES)") and the OS types that package records and registry
 // values are limited to.
+#include <map>
 #include <string>
 
 // OS types, as GetOsType gives them and the setup script names them.
@@ -21,6 +22,17 @@ constexpr int OS_CODE_ANY = 3;
 // or a result that would not fit; the output then holds the text expanded before the failure.
 // Package target paths: names compared exactly.
 bool ExpandPackagePath(const std::string& source, std::string& output);
+
+// ExpandPackagePath over the folders as they were when this was made: a run expands every
+// record's path, and the machine's folders cannot change while it lasts.
+class CPackagePathSymbols {
+ public:
+  CPackagePathSymbols();
+  bool Expand(const std::string& source, std::string& output) const;
+
+ private:
+  std::map<int, std::string> m_folders;  // by folder number; a folder the machine lacks is absent
+};
 // Setup script values: a smaller table, names compared without regard to letter case.
 bool ExpandScriptPath(const std::string& source, std::string& output);
 // The same for registry string data, which is not a path: no length limit, so a long value is

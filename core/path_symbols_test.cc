@@ -45,10 +45,16 @@ TEST(PathSymbolsTest, ExpandsEachTableWithItsOwnLetterCaseRule) {
       {"$(CSIDL_WINDOWS)", "C:\\WINDOWS", fails},
       {"$(CSIDL_STARTMENU)", fails, "C:\\Documents and Settings\\Administrator\\Start Menu"},
   };
+  const CPackagePathSymbols symbols;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     std::string out = "left over";
     EXPECT_EQ(ExpandPackagePath(c.source, out), c.package.has_value());
+    if (c.package) {
+      EXPECT_EQ(out, *c.package);
+    }
+    out = "left over";
+    EXPECT_EQ(symbols.Expand(c.source, out), c.package.has_value());
     if (c.package) {
       EXPECT_EQ(out, *c.package);
     }
@@ -94,6 +100,20 @@ TEST(PathSymbolsTest, FailsWhenTheMachineLacksTheFolder) {
   EXPECT_FALSE(ExpandPackagePath("$(CSIDL_APPDATA)\\x", out));
   EXPECT_FALSE(ExpandScriptPath("ab$(CSIDL_APPDATA)\\x", out));
   EXPECT_EQ(out, "ab");  // what was expanded before the failure
+  EXPECT_FALSE(CPackagePathSymbols().Expand("$(CSIDL_APPDATA)\\x", out));
+}
+
+// Read once: a change to the machine's folders afterwards is not seen by an earlier reading.
+TEST(PathSymbolsTest, SymbolsReadOnceKeepTheFoldersAsTheyWere) {
+  TempMachine machine;
+  const CPackagePathSymbols before;
+  std::string error, out;
+  ASSERT_TRUE(platform::SetMachineSetting("folder CSIDL_PROGRAM_FILES", "D:\\Apps", error)) << error;
+  ASSERT_TRUE(platform::SetMachineSetting("folder CSIDL_APPDATA", "none", error)) << error;
+  ASSERT_TRUE(before.Expand("$(CSIDL_PROGRAM_FILES)\\x;$(CSIDL_APPDATA)", out));
+  EXPECT_EQ(out, "C:\\Program Files\\x;C:\\Documents and Settings\\Administrator\\Application Data");
+  ASSERT_TRUE(CPackagePathSymbols().Expand("$(CSIDL_PROGRAM_FILES)\\x", out));
+  EXPECT_EQ(out, "D:\\Apps\\x");
 }
 
 TEST(PathSymbolsTest, ResultMustFit259Utf16Units) {
@@ -120,6 +140,8 @@ TEST(PathSymbolsTest, ResultMustFit259Utf16Units) {
     std::string out;
     EXPECT_EQ(ExpandScriptPath(c.source, out), c.fits);
     EXPECT_EQ(ExpandPackagePath(c.source, out), c.fits);
+    EXPECT_LE(platform::Utf16Length(out), 259u);
+    EXPECT_EQ(CPackagePathSymbols().Expand(c.source, out), c.fits);
     EXPECT_LE(platform::Utf16Length(out), 259u);
   }
   std::string out;

@@ -5,7 +5,7 @@
 #include "platform/text.h"
 
 void CSetupLogFile::OnMessage(EventKind, const std::string& message) {
-  if (m_strPath.empty()) return;
+  if (m_file.GetPath().empty()) return;
   // 8-bit text written in text mode: every line feed becomes CR LF.
   std::string latin1 = platform::Utf8ToLatin1(message);
   std::string line;
@@ -15,7 +15,7 @@ void CSetupLogFile::OnMessage(EventKind, const std::string& message) {
     line += c;
   }
   line += "\r\n";
-  platform::AppendToFile(m_strPath, line.data(), line.size());
+  m_file.Append(line.data(), line.size());
 }
 
 const std::string& GetSetupLogFilePath() {

@@ -3,19 +3,21 @@
 #include <string>
 
 #include "events/event_list.h"
+#include "platform/files.h"
 
 // Appends each message as one 8-bit line (CR LF), without time or kind, opening and closing the
-// file every time. A file that cannot be opened loses the message; the run is not affected.
+// file every time (its path is translated once). A file that cannot be opened loses the
+// message; the run is not affected.
 class CSetupLogFile : public IEventSink {
  public:
   // An empty path drops every message.
-  explicit CSetupLogFile(std::string path) : m_strPath(std::move(path)) {}
+  explicit CSetupLogFile(std::string path) : m_file(std::move(path)) {}
 
   void OnMessage(EventKind kind, const std::string& message) override;
-  const std::string& GetPath() const { return m_strPath; }
+  const std::string& GetPath() const { return m_file.GetPath(); }
 
  private:
-  std::string m_strPath;
+  platform::FileAppender m_file;
 };
 
 // One path for the whole process: the first call that finds the Windows folder fixes it as that

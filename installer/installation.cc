@@ -31,6 +31,10 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
+// Threads that write the new files of a pass while the lines are added in order (files of one
+// folder contend for it in the kernel: more would only wait there).
+constexpr size_t kFileWriters = 2;
+
 }  // namespace
 
 // One step of a pass: its opening and closing rows (none when null), what it does and when.
@@ -101,11 +105,23 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
 }
 
 void CInstallationEngine::ExtractFromPackage() {
-  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass);
+  if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
+  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass, m_pSymbols.get(),
+                                                      kFileWriters);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
-  package.EnumerateRecords(this);
+  // Both passes walk the one list read (and checked) by the first.
+  if (!m_records) m_records = package.ReadRecordList();
+  try {
+    package.EnumerateRecords(*this, *m_records);
+  } catch (...) {
+    // The records before the failure still end as they would have one by one: a failure of
+    // theirs comes first.
+    m_pExtraction->Finish();
+    throw;
+  }
+  m_pExtraction->Finish();
 }
 
 void CInstallationEngine::OnRecordList(const std::vector<PackageRecord>& records) {
@@ -118,6 +134,12 @@ bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* da
                                    uint32_t size) {
   m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
   return m_pExtraction->ExtractRecord(targetPath, data, size);
+}
+
+bool CInstallationEngine::OnLargeRecord(const char16_t* targetPath, platform::File& package,
+                                        uint64_t dataOffset, uint32_t size) {
+  m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
+  return m_pExtraction->ExtractRecordFromFile(targetPath, package, dataOffset, size);
 }
 
 void CInstallationEngine::CreateAliases() {

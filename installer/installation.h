@@ -4,8 +4,8 @@
 // through IInstallationHost, so the wizard is a thin view over it and a silent run needs no
 // display. It reports into the event list it is handed.
 //
-// Threads: none of its own; RunInstallation and OnFinish run on the interface thread and call
-// the host from there.
+// Threads: RunInstallation and OnFinish run on the interface thread and call the host from
+// there; the extraction's writer threads only write new files (see CRecordExtraction).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,6 +56,9 @@ class CInstallationEngine : private IPackageRecordHandler {
   // IPackageRecordHandler, for the pass's extraction.
   void OnRecordList(const std::vector<PackageRecord>& records) override;
   bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override;
+  bool CopiesLargeRecords() const override { return true; }
+  bool OnLargeRecord(const char16_t* targetPath, platform::File& package, uint64_t dataOffset,
+                     uint32_t size) override;
 
   void ReportInstallException(const CInstallException& e);
   // detail: the script error behind it, shown after the fixed row; null for anything else.
@@ -73,6 +76,9 @@ class CInstallationEngine : private IPackageRecordHandler {
   std::string m_strPackagePath;
   ExtractionPass m_pass = ExtractionPass::Admin;     // the pass that runs
   std::unique_ptr<CRecordExtraction> m_pExtraction;  // of the pass that runs
+  // Read once for the run: the machine's folders and the package's checked record list.
+  std::unique_ptr<CPackagePathSymbols> m_pSymbols;
+  std::optional<std::vector<PackageRecord>> m_records;
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
 };

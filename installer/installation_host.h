@@ -3,8 +3,9 @@
 // over its buttons, its progress page and message boxes; a silent run implements it without
 // any window; a test answers the prompts by id.
 //
-// Threads: the engine has none of its own. Every call below is made on the interface thread,
-// from inside CInstallationEngine::RunInstallation or CInstallationEngine::OnFinish.
+// Threads: every call below is made on the interface thread, from inside
+// CInstallationEngine::RunInstallation or CInstallationEngine::OnFinish (the engine's writer
+// threads never call the host).
 #include <cstddef>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/printf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -508,6 +509,102 @@ TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish)
   for (const char* file : {"\\a\\b\\c\\three.txt", "\\a\\b\\four.txt"})
     EXPECT_EQ(Content(kInstall + file), "x") << file;
   EXPECT_EQ(host.Lines().size(), 4u);
+}
+
+// Large records go from the package file into their file through the kernel: the same bytes,
+// line and failure text as a record written from memory.
+TEST_F(InstallationTest, LargeRecordsAreCopiedFromThePackageFile) {
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  WriteTextFile(work_ + "/package.bin", "head" + bytes);
+  platform::File package;
+  ASSERT_TRUE(package.Open(work_ + "/package.bin", platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                           platform::Disposition::OpenExisting));
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product, nullptr, 2);
+  const std::u16string big = platform::Utf8ToUtf16(kQ7 + "\\big.bin");
+  EXPECT_TRUE(extraction.ExtractRecordFromFile(big.c_str(), package, 4,
+                                               static_cast<uint32_t>(bytes.size())));
+  EXPECT_EQ(Content(kInstall + "\\big.bin"), bytes);
+
+  const std::u16string cut = platform::Utf8ToUtf16(kQ7 + "\\cut.bin");
+  try {
+    extraction.ExtractRecordFromFile(cut.c_str(), package, 4 + (2 << 20),
+                                     static_cast<uint32_t>(bytes.size()));
+    ADD_FAILURE() << "a record past the end of the package was copied";
+  } catch (const CInstallException& e) {
+    EXPECT_EQ(e.GetText(), "WriteFile [" + kInstall + "\\cut.bin] failed");
+    EXPECT_EQ(e.GetErrorCode(), platform::ERROR_HANDLE_EOF);
+  }
+  extraction.Finish();
+  EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\big.bin")));
+}
+
+// With writers on their threads, a pass that fails in the middle leaves the lines and files
+// that writing one file after another leaves: the first failing record in order ends it, and
+// nothing of the later records stays. An existing file and a record given twice go in turn.
+TEST_F(InstallationTest, WritersLeaveWhatWritingInTurnLeaves) {
+  struct Outcome {
+    std::string error;
+    std::vector<std::string> lines;
+    std::map<std::string, std::string> files;
+  };
+  auto run = [&](size_t writers, int failing) {
+    fs::remove_all(Host(kInstall));
+    fs::create_directories(Host(kInstall + "\\one"));
+    WriteTextFile(Host(kInstall + "\\one\\F100.TXT"), "there before");
+    RecordingHost host;
+    Outcome outcome;
+    {
+      CRecordExtraction extraction(host, host.list, ExtractionPass::Product, nullptr, writers);
+      try {
+        for (int i = 0; i < 600; ++i) {
+          std::string name = fmt::sprintf("f%03d.txt", i == 250 ? 10 : i);  // 10 again
+          if (i == failing) {
+            name.clear();
+            for (int k = 0; k < 200; ++k) name += "\xC3\xA9";  // longer than a name may be
+          }
+          const std::string content = fmt::sprintf("record %d", i);
+          const std::u16string target =
+              platform::Utf8ToUtf16(kQ7 + (i < 300 ? "\\one\\" : "\\two\\") + name);
+          extraction.ExtractRecord(target.c_str(),
+                                   reinterpret_cast<const uint8_t*>(content.data()),
+                                   static_cast<uint32_t>(content.size()));
+        }
+        extraction.Finish();
+      } catch (const CInstallException& e) {
+        outcome.error = fmt::sprintf("%s (%u)", e.GetText(), e.GetErrorCode());
+      }
+    }
+    outcome.lines = host.Lines();
+    for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+      outcome.files[entry.path().string()] =
+          entry.is_directory() ? "<folder>" : ReadTextFile(entry.path().string());
+    return outcome;
+  };
+  // Failing in the first folder (the second is made ahead meanwhile), in the second, or not.
+  for (int failing : {280, 380, -1}) {
+    SCOPED_TRACE(failing);
+    const Outcome inTurn = run(0, failing);
+    if (failing >= 0) {
+      EXPECT_THAT(inTurn.error, HasSubstr("CreateFile [" + kInstall +
+                                          (failing < 300 ? "\\one\\" : "\\two\\")));
+      EXPECT_EQ(inTurn.lines.size(), static_cast<size_t>(failing));
+      EXPECT_EQ(inTurn.files.count(Host(kInstall + "\\two")), failing < 300 ? 0u : 1u);
+    } else {
+      EXPECT_EQ(inTurn.error, "");
+      EXPECT_EQ(inTurn.lines.size(), 600u);
+      EXPECT_EQ(inTurn.files.at(Host(kInstall + "\\one\\F100.TXT")), "record 100");
+      EXPECT_EQ(inTurn.files.at(Host(kInstall + "\\one\\f010.txt")), "record 250");
+    }
+    // The writers' timing differs from run to run; the outcome may not.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Outcome withWriters = run(3, failing);
+      EXPECT_EQ(withWriters.error, inTurn.error);
+      EXPECT_EQ(withWriters.lines, inTurn.lines);
+      EXPECT_EQ(withWriters.files, inTurn.files);
+    }
+  }
 }
 
 // How a failing run ends, by where it fails. "?" stands for any line.

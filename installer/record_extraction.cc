@@ -13,6 +13,7 @@
 #include "installer/process_values.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
+#include "platform/open_folder.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -41,11 +42,26 @@ void ScheduleDeletion(const std::string& path) {
   platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
+// Files handed to the writers at most at once, and their bytes: enough to keep the writers
+// busy while the lines are added, little enough that memory stays small.
+constexpr size_t kMaxHandedOut = 512;
+constexpr uint64_t kMaxHandedOutBytes = 8u << 20;
+
 }  // namespace
 
 CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
-                                     ExtractionPass pass)
-    : m_host(host), m_list(list), m_pass(pass) {}
+                                     ExtractionPass pass, const CPackagePathSymbols* symbols,
+                                     size_t writers)
+    : m_host(host),
+      m_list(list),
+      m_pass(pass),
+      m_pOwnSymbols(symbols ? nullptr : std::make_unique<CPackagePathSymbols>()),
+      m_symbols(symbols ? *symbols : *m_pOwnSymbols),
+      m_pWriters(writers ? std::make_unique<CFileWriters>(writers) : nullptr) {}
+
+// Files handed out and never finished (the pass ended in another failure) are written all the
+// same before the writers go; Finish is where they are accounted for.
+CRecordExtraction::~CRecordExtraction() = default;
 
 bool CRecordExtraction::TakesRecord(const std::string& path) const {
   if (m_pass == ExtractionPass::Admin)
@@ -56,14 +72,26 @@ bool CRecordExtraction::TakesRecord(const std::string& path) const {
 
 bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
                                       uint32_t size) {
+  return Extract(targetPath, RecordData{data, nullptr, 0, size});
+}
+
+bool CRecordExtraction::ExtractRecordFromFile(const char16_t* targetPath,
+                                              platform::File& package, uint64_t dataOffset,
+                                              uint32_t size) {
+  return Extract(targetPath, RecordData{nullptr, &package, dataOffset, size});
+}
+
+bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& record) {
   m_host.ProcessPendingMessages();
 
   // The one expansion of this record's path; everything below works on its result.
   std::string path;
-  if (!ExpandPackagePath(platform::Utf16ToUtf8(targetPath), path)) return false;
+  if (!m_symbols.Expand(platform::Utf16ToUtf8(targetPath), path)) return false;
 
-  // An update moves every existing file aside first, in whichever pass meets it.
+  // An update moves every existing file aside first, in whichever pass meets it (an update
+  // hands nothing to the writers).
   if (IsUpdateMode() && FileExists(path)) {
+    m_pFolder.reset();  // the folder changes behind the held listing
     const std::string old = path + kOldSuffix;
     if (!platform::MoveFile(path, old)) return false;
     ScheduleDeletion(old);
@@ -72,22 +100,124 @@ bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t*
   if (!TakesRecord(path)) return true;
 
   const std::string folder = FolderOf(path);
-  const bool folderKnown = m_knownFolders.count(folder) != 0;
-  MakeTargetFolder(folder);
-  bool placed = true;
-  if (Contains(path, kCleanupToolName)) {
-    placed = ReplaceInUseFile(path, data, size);
-  } else if (!WriteRecordFile(path, data, size, folderKnown)) {
-    // A folder taken to stand was removed behind our back: forget them all and make it again.
-    m_knownFolders.clear();
+  const std::string name = path.substr(folder.empty() ? 0 : folder.size() + 1);
+  ++m_nRecord;
+  try {
     MakeTargetFolder(folder);
-    WriteRecordFile(path, data, size, false);
+  } catch (const CInstallException&) {
+    if (m_handedOut.empty()) throw;
+    CompleteAll();             // a failure of an earlier record comes first
+    MakeTargetFolder(folder);  // then this one's, in turn, as it would have come
   }
 
-  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
-  // The line above is the one the log has always had; this one says what really happened.
-  if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
+  if (Contains(path, kCleanupToolName)) {
+    CompleteAll();
+    platform::MappedView mapped;
+    const uint8_t* bytes = record.bytes;
+    if (!bytes) {
+      if (!record.package->Map(record.offset, record.size, mapped))
+        throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path),
+                                platform::GetLastError(), path);
+      bytes = mapped.data();
+    }
+    const bool placed = ReplaceInUseFile(path, bytes, record.size);
+    m_pFolder.reset();  // the folder changed behind the held listing
+    AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
+    // The line above is the one the log has always had; this one says what really happened.
+    if (!placed) AddEvent(m_list, EVENT_WARNING, "File \"%s\" could not be put in place", path);
+    return true;
+  }
+
+  if (m_pWriters && record.bytes && !IsUpdateMode() && !folder.empty() && HoldFolder(folder) &&
+      m_pFolder->WouldCreateNew(name)) {
+    auto data = std::make_shared<const std::vector<uint8_t>>(record.bytes,
+                                                             record.bytes + record.size);
+    m_pFolder->Note(name);
+    m_pWriters->Submit(m_pFolder, name, data);
+    m_handedOut.push_back({m_nRecord, path, std::move(data)});
+    // Once the writers are far enough behind, the lines catch up by half: waiting for one
+    // file at a time would wake this thread for every file.
+    if (m_pWriters->Pending() > kMaxHandedOut || m_pWriters->PendingBytes() > kMaxHandedOutBytes) {
+      while (!m_handedOut.empty() && (m_pWriters->Pending() > kMaxHandedOut / 2 ||
+                                      m_pWriters->PendingBytes() > kMaxHandedOutBytes / 2))
+        CompleteOldest();
+    }
+    return true;
+  }
+  CompleteAll();
+  WriteNow(path, record);
   return true;
+}
+
+void CRecordExtraction::WriteNow(const std::string& path, const RecordData& record) {
+  const std::string folder = FolderOf(path);
+  const bool folderKnown = m_knownFolders.count(folder) != 0;
+  MakeTargetFolder(folder);
+  if (!WriteRecordFile(path, record, folderKnown)) {
+    // A folder taken to stand was removed behind our back: forget them all and make it again.
+    m_knownFolders.clear();
+    m_pFolder.reset();
+    MakeTargetFolder(folder);
+    WriteRecordFile(path, record, false);
+  }
+  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", path);
+}
+
+bool CRecordExtraction::HoldFolder(const std::string& folder) {
+  if (m_pFolder && m_pFolder->GetPath() == folder) return true;
+  // The writers keep the folder they have files for.
+  m_pFolder = std::make_shared<platform::OpenFolder>();
+  if (m_pFolder->Open(folder)) return true;
+  m_pFolder.reset();
+  return false;
+}
+
+void CRecordExtraction::Finish() { CompleteAll(); }
+
+void CRecordExtraction::CompleteAll() {
+  while (!m_handedOut.empty()) CompleteOldest();
+}
+
+void CRecordExtraction::CompleteOldest() {
+  const CFileWriters::Result result = m_pWriters->TakeOldest();
+  if (result.outcome != CFileWriters::Outcome::Written) {
+    WriteHandedOutAgain();
+    return;
+  }
+  const uint64_t done = m_handedOut.front().record;
+  AddEvent(m_list, EVENT_INFO, "Extracted file \"%s\"", m_handedOut.front().path);
+  m_handedOut.pop_front();
+  // Folders made for this record or earlier ones would stand in a run in turn by now.
+  if (m_handedOut.empty()) {
+    m_madeAhead.clear();
+  } else if (!m_madeAhead.empty() && m_madeAhead.front().record <= done) {
+    size_t kept = 0;
+    while (kept < m_madeAhead.size() && m_madeAhead[kept].record <= done) ++kept;
+    m_madeAhead.erase(m_madeAhead.begin(), m_madeAhead.begin() + static_cast<long>(kept));
+  }
+}
+
+void CRecordExtraction::WriteHandedOutAgain() {
+  // Nothing may run beside what follows: every writer finishes first.
+  std::deque<HandedOut> files;
+  files.swap(m_handedOut);
+  for (size_t i = 1; i < files.size(); ++i) {
+    const CFileWriters::Result later = m_pWriters->TakeOldest();
+    // Written ahead of a record that failed: it was new, and a run in turn never made it.
+    if (later.outcome != CFileWriters::Outcome::NotCreated) platform::DeleteFile(files[i].path);
+  }
+  // ... and so were the folders made for the records after it, newest first.
+  const uint64_t failed = files.front().record;
+  for (auto it = m_madeAhead.rbegin(); it != m_madeAhead.rend(); ++it) {
+    if (it->record <= failed) continue;
+    platform::RemoveDirectory(it->folder);
+    m_knownFolders.erase(it->folder);
+  }
+  m_madeAhead.clear();
+  m_pFolder.reset();  // its listing counts the files just removed
+  for (const HandedOut& file : files)
+    WriteNow(file.path, RecordData{file.data->data(), nullptr, 0,
+                                   static_cast<uint32_t>(file.data->size())});
 }
 
 // Folders are made from the deepest one known to stand, one component at a time, so that each
@@ -104,7 +234,10 @@ void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
   }
   for (size_t at = folder.find('\\', from);; at = folder.find('\\', at + 1)) {
     const std::string prefix = at == std::string::npos ? folder : folder.substr(0, at);
-    if (!platform::CreateDirectory(prefix)) {
+    if (platform::CreateDirectory(prefix)) {
+      // Made while files before it are still with the writers: removed again if one fails.
+      if (!m_handedOut.empty()) m_madeAhead.push_back({m_nRecord, prefix});
+    } else {
       const platform::DWORD error = platform::GetLastError();
       if (!IsFolder(prefix))
         throw CInstallException("Directory creation failed during extraction", error, prefix);
@@ -114,17 +247,26 @@ void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
   }
 }
 
-bool CRecordExtraction::WriteRecordFile(const std::string& path, const uint8_t* data,
-                                        uint32_t size, bool folderMayBeGone) {
+bool CRecordExtraction::WriteRecordFile(const std::string& path, const RecordData& record,
+                                        bool folderMayBeGone) {
   platform::File file;
-  if (!file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
-                 platform::Disposition::CreateAlways)) {
+  const std::string folder = FolderOf(path);
+  const bool opened =
+      !folder.empty() && HoldFolder(folder)
+          ? m_pFolder->CreateAlways(path.substr(folder.size() + 1), platform::FILE_SHARE_READ, file)
+          : file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
+                      platform::Disposition::CreateAlways);
+  if (!opened) {
     if (folderMayBeGone && platform::GetLastError() == platform::ERROR_PATH_NOT_FOUND)
       return false;
     throw CInstallException(fmt::sprintf("CreateFile [%s] failed", path),
                             platform::GetLastError(), path);
   }
-  if (!file.Write(data, size)) {
+  // Large records go from the package file to this one through the kernel.
+  const bool written = record.bytes
+                           ? file.Write(record.bytes, record.size)
+                           : file.CopyFrom(*record.package, record.offset, record.size);
+  if (!written) {
     const platform::DWORD error = platform::GetLastError();
     file.Close();
     throw CInstallException(fmt::sprintf("WriteFile [%s] failed", path), error, path);

@@ -83,6 +83,7 @@ class File {
   bool IsSameFileAs(const std::string& path) const;
 
  private:
+  friend class OpenFolder;  // creates files relative to the folder it holds
   int fd_ = -1;
 };
 

@@ -4,6 +4,7 @@
 // and overwriting. Names that Windows would run (.exe, .com, .bat) are created executable.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -45,5 +46,20 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // Opens the file for appending (creating it when missing), writes the bytes at its end and
 // closes it: no handle stays open between two calls (the setup log). A read-only file refuses.
 bool AppendToFile(const std::string& path, const void* data, size_t size);
+
+// AppendToFile again and again on one file (the setup log), with the same results: each call
+// still opens, appends and closes, but the path is translated once, not on every call (again
+// only when the file no longer opens where it was).
+class FileAppender {
+ public:
+  explicit FileAppender(std::string path) : path_(std::move(path)) {}
+  bool Append(const void* data, size_t size);
+  const std::string& GetPath() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string host_;  // where the last append landed, when the path is spelled as it lies
+  std::string root_;  // the image it lies in
+};
 
 }  // namespace platform

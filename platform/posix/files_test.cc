@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/paths.h"
 #include "testing/temp_machine.h"
@@ -235,4 +236,55 @@ TEST(Files, WholeFilesRoundTripBinaryData) {
   for (const auto& entry : fs::directory_iterator(machine.Host("C:\\")))
     count += entry.is_regular_file();
   EXPECT_EQ(count, 1);
+}
+
+// A FileAppender answers as AppendToFile does, whatever happens to the file between appends.
+TEST(Files, AppenderAppendsAsAppendToFileDoes) {
+  TempMachine machine;
+  const std::string folder = machine.Host("C:\\WINDOWS\\Temp");
+  FileAppender appender("C:\\WINDOWS\\Temp\\b.log");
+  struct Step {
+    const char* what;
+    std::function<void(const std::string& file)> change;  // on each of the two files
+    DWORD error;                                            // ERROR_SUCCESS: appended
+  } steps[] = {
+      {"first append makes the file", [](const std::string&) {}, ERROR_SUCCESS},
+      {"later ones add to it", [](const std::string&) {}, ERROR_SUCCESS},
+      {"read-only", [](const std::string& f) { fs::permissions(f, fs::perms::owner_read); },
+       ERROR_ACCESS_DENIED},
+      {"writable again",
+       [](const std::string& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); },
+       ERROR_SUCCESS},
+      {"deleted", [](const std::string& f) { fs::remove(f); }, ERROR_SUCCESS},
+      {"a folder in its place", [](const std::string& f) { fs::remove(f), fs::create_directory(f); },
+       ERROR_ACCESS_DENIED},
+      {"its folder gone", [&](const std::string&) { fs::remove_all(folder); }, ERROR_PATH_NOT_FOUND},
+      {"its folder back under another spelling",
+       [&](const std::string&) { fs::create_directories(machine.Host("C:\\WINDOWS") + "/temp"); },
+       ERROR_SUCCESS},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::string a = folder + "/a.log", b = folder + "/b.log";
+    step.change(a);
+    if (a != b) step.change(b);
+    const std::string line = std::string(step.what) + "\r\n";
+    SetLastError(0);
+    const bool viaFunction = AppendToFile("C:\\WINDOWS\\Temp\\a.log", line.data(), line.size());
+    const DWORD errorA = GetLastError();
+    SetLastError(0);
+    const bool viaAppender = appender.Append(line.data(), line.size());
+    EXPECT_EQ(viaFunction, step.error == ERROR_SUCCESS);
+    EXPECT_EQ(errorA, step.error);
+    EXPECT_EQ(viaAppender, viaFunction);
+    EXPECT_EQ(GetLastError(), errorA);
+  }
+  const std::string lower = machine.Host("C:\\WINDOWS") + "/temp";
+  EXPECT_EQ(ReadTextFile(lower + "/b.log"), "its folder back under another spelling\r\n");
+  EXPECT_EQ(ReadTextFile(lower + "/a.log"), ReadTextFile(lower + "/b.log"));
+
+  // Another image: the appender follows the process there.
+  TempMachine other;
+  ASSERT_TRUE(appender.Append("x", 1));
+  EXPECT_EQ(ReadTextFile(other.Host("C:\\WINDOWS\\Temp\\b.log")), "x");
 }

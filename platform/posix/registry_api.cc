@@ -39,6 +39,17 @@ struct OpenKey {
   DWORD access;
 };
 
+// A handle's listings of its key, each taken in one ordered scan and used for as long as the
+// database stays as it was: enumerating index 0, 1, 2, ... costs one scan, not one per index,
+// and answers what a fresh scan at each index would.
+struct KeyListing {
+  uint64_t generation = 0;
+  KeyId id = 0;
+  posix::ListingStampValue subkeysStamp, valuesStamp;  // never equal to a real stamp at first
+  std::vector<std::string> subkeys;
+  std::vector<int64_t> valueRows;
+};
+
 // One database per process, reopened when the process turns to another image; handles of the
 // earlier image then answer ERROR_INVALID_HANDLE.
 struct RegistryState {
@@ -46,6 +57,7 @@ struct RegistryState {
   std::unique_ptr<RegistryStore> store;
   uint64_t generation = 0;
   std::map<HKEY, OpenKey> handles;
+  std::map<HKEY, KeyListing> listings;  // of the handles enumerated so far
   HKEY nextHandle = 0x1000;
 };
 
@@ -99,6 +111,29 @@ DWORD Prepare(HKEY key, DWORD needed, RegistryStore*& store, KeyId& id, DWORD* g
   if ((e = Resolve(key, id, access))) return e;
   if ((access & needed) != needed) return ERROR_ACCESS_DENIED;
   if (granted) *granted = access;
+  return ERROR_SUCCESS;
+}
+
+KeyListing& ListingOf(HKEY key, KeyId id) {
+  RegistryState& s = State();
+  KeyListing& listing = s.listings[key];
+  if (listing.generation != s.generation || listing.id != id) {
+    listing = KeyListing();
+    listing.generation = s.generation;
+    listing.id = id;
+  }
+  return listing;
+}
+
+// Brings one of the handle's listings up to date with the database.
+template <typename Rows, typename Scan>
+DWORD Refresh(RegistryStore& store, posix::ListingStampValue& stamp, Rows& rows, Scan&& scan) {
+  posix::ListingStampValue now;
+  if (DWORD e = store.ListingStamp(now)) return e;
+  if (stamp == now) return ERROR_SUCCESS;
+  stamp = posix::ListingStampValue();
+  if (DWORD e = scan(rows)) return e;
+  stamp = now;
   return ERROR_SUCCESS;
 }
 
@@ -235,6 +270,7 @@ LONG RegOpenKeyEx(HKEY root, const std::string& subKey, DWORD access, HKEY& resu
 
 LONG RegCloseKey(HKEY key) {
   if (RegistryStore::RootKeyId(key)) return ERROR_SUCCESS;
+  State().listings.erase(key);
   return Result(State().handles.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
 }
 
@@ -287,8 +323,19 @@ LONG RegEnumValue(HKEY key, DWORD index, std::string& name, DWORD& nameChars, DW
   if (DWORD e = Prepare(key, KEY_QUERY_VALUE, store, id)) return Result(e);
   if (data && !size) return Result(ERROR_INVALID_PARAMETER);
   if (DWORD e = store->CheckKeyExists(id)) return Result(e);
+  KeyListing& listing = ListingOf(key, id);
   StoredValue value;
-  if (DWORD e = store->ValueAt(id, index, value)) return Result(e);
+  // A row can vanish between the stamp and its read (another process deleting the value): the
+  // listing is then taken again.
+  for (DWORD e = ERROR_NO_MORE_ITEMS; e == ERROR_NO_MORE_ITEMS;) {
+    e = Refresh(*store, listing.valuesStamp, listing.valueRows,
+                [&](std::vector<int64_t>& rows) { return store->ListValueRows(id, rows); });
+    if (e) return Result(e);
+    if (index >= listing.valueRows.size()) return Result(ERROR_NO_MORE_ITEMS);
+    e = store->ValueInRow(listing.valueRows[index], value);
+    if (e == ERROR_NO_MORE_ITEMS) listing.valuesStamp = posix::ListingStampValue();
+    else if (e) return Result(e);
+  }
   size_t length = Utf16Length(value.name);
   if (length + 1 > nameChars) return Result(ERROR_MORE_DATA);
   name = value.name;
@@ -301,7 +348,13 @@ LONG RegEnumKey(HKEY key, DWORD index, std::string& name) {
   KeyId id = 0;
   if (DWORD e = Prepare(key, KEY_ENUMERATE_SUB_KEYS, store, id)) return Result(e);
   if (DWORD e = store->CheckKeyExists(id)) return Result(e);
-  return Result(store->SubkeyAt(id, index, name));
+  KeyListing& listing = ListingOf(key, id);
+  if (DWORD e = Refresh(*store, listing.subkeysStamp, listing.subkeys,
+                        [&](std::vector<std::string>& names) { return store->ListSubkeys(id, names); }))
+    return Result(e);
+  if (index >= listing.subkeys.size()) return Result(ERROR_NO_MORE_ITEMS);
+  name = listing.subkeys[index];
+  return ERROR_SUCCESS;
 }
 
 LONG RegDeleteValue(HKEY key, const std::string& name) {

@@ -88,6 +88,39 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   }
 }
 
+// A handle keeps its listing between two indexes; a commit of another process in between is
+// seen all the same.
+TEST(RegistryProcesses, ListingSeesAnotherProcesssWrites) {
+  TempMachine machine;
+  HKEY writer = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, writer, nullptr),
+            (LONG)ERROR_SUCCESS);
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueEx(writer, "own", REG_DWORD, &one, sizeof one), (LONG)ERROR_SUCCESS);
+  HKEY key = OpenKey();
+  std::string name;
+  DWORD chars = 300;
+  ASSERT_EQ(RegEnumValue(key, 0, name, chars, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+  chars = 300;
+  EXPECT_EQ(RegEnumValue(key, 1, name, chars, nullptr, nullptr, nullptr),
+            (LONG)ERROR_NO_MORE_ITEMS);
+
+  std::string output;
+  ASSERT_EQ(RunCommand("GLAVEN_REGISTRY_WRITER=x:2 '" + Self() + "' >/dev/null", &output), 0)
+      << output;
+  chars = 300;
+  ASSERT_EQ(RegEnumValue(key, 1, name, chars, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(name, "x0");
+  ASSERT_EQ(RunCommand("'" + std::string(GLAVEN_BIN_DIR) + "/glaven-machine' reg delete 'HKLM\\" +
+                           kKey + "' /v x0 /f >/dev/null",
+                       &output),
+            0)
+      << output;
+  chars = 300;
+  ASSERT_EQ(RegEnumValue(key, 1, name, chars, nullptr, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(name, "x1");
+}
+
 TEST(RegistryProcesses, KilledWriterKeepsEveryReportedValue) {
   TempMachine machine;
   std::string log = machine.dir() + "/written.txt";

@@ -231,6 +231,7 @@ DWORD RegistryStore::Commit() {
 
 void RegistryStore::Rollback() {
   if (depth_ == 0) return;
+  ++rollbacks_;  // what was listed inside may be gone
   if (depth_ == 1) {
     Exec("ROLLBACK", ERROR_CANTWRITE);
   } else {
@@ -321,26 +322,42 @@ DWORD RegistryStore::CountValues(KeyId id, DWORD& count) {
   return ERROR_SUCCESS;
 }
 
-DWORD RegistryStore::SubkeyAt(KeyId id, DWORD index, std::string& name) {
-  REG_PREPARE(q, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name_folded LIMIT 1 OFFSET ?2",
-              ERROR_CANTREAD);
-  int rc = q.Int(1, id).Int(2, index).Step();
-  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
-  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
-  name = q.ColumnText(0);
-  return ERROR_SUCCESS;
+DWORD RegistryStore::ListSubkeys(KeyId id, std::vector<std::string>& names) {
+  REG_PREPARE(q, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name_folded", ERROR_CANTREAD);
+  names.clear();
+  q.Int(1, id);
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW) names.push_back(q.ColumnText(0));
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
 }
 
-DWORD RegistryStore::ValueAt(KeyId id, DWORD index, StoredValue& value) {
-  REG_PREPARE(
-      q, "SELECT name, type, data FROM \"values\" WHERE key = ?1 ORDER BY seq LIMIT 1 OFFSET ?2",
-      ERROR_CANTREAD);
-  int rc = q.Int(1, id).Int(2, index).Step();
+DWORD RegistryStore::ListValueRows(KeyId id, std::vector<int64_t>& rows) {
+  REG_PREPARE(q, "SELECT seq FROM \"values\" WHERE key = ?1 ORDER BY seq", ERROR_CANTREAD);
+  rows.clear();
+  q.Int(1, id);
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW) rows.push_back(q.ColumnInt(0));
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
+}
+
+DWORD RegistryStore::ValueInRow(int64_t row, StoredValue& value) {
+  REG_PREPARE(q, "SELECT name, type, data FROM \"values\" WHERE seq = ?1", ERROR_CANTREAD);
+  int rc = q.Int(1, row).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
   value.name = q.ColumnText(0);
   value.type = static_cast<DWORD>(q.ColumnInt(1));
   value.data = q.ColumnBlob(2);
+  return ERROR_SUCCESS;
+}
+
+DWORD RegistryStore::ListingStamp(ListingStampValue& stamp) {
+  REG_PREPARE(q, "PRAGMA data_version", ERROR_CANTREAD);
+  int rc = q.Step();
+  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+  stamp.dataVersion = q.ColumnInt(0);
+  stamp.ownChanges = sqlite3_total_changes64(db_);
+  stamp.rollbacks = rollbacks_;
   return ERROR_SUCCESS;
 }
 

@@ -17,6 +17,15 @@ namespace platform::posix {
 
 using KeyId = int64_t;
 
+struct ListingStampValue {
+  int64_t dataVersion = -1;  // the database's, moved on by other connections' commits
+  int64_t ownChanges = -1;   // rows this connection has written, rolled back ones included
+  int64_t rollbacks = -1;
+  bool operator==(const ListingStampValue& o) const {
+    return dataVersion == o.dataVersion && ownChanges == o.ownChanges && rollbacks == o.rollbacks;
+  }
+};
+
 struct StoredValue {
   std::string name;
   DWORD type = REG_NONE;
@@ -56,8 +65,14 @@ class RegistryStore {
 
   DWORD CountSubkeys(KeyId id, DWORD& count);
   DWORD CountValues(KeyId id, DWORD& count);
-  DWORD SubkeyAt(KeyId id, DWORD index, std::string& name);  // name order; ERROR_NO_MORE_ITEMS
-  DWORD ValueAt(KeyId id, DWORD index, StoredValue& value);  // creation order; ERROR_NO_MORE_ITEMS
+  // Whole listings in one ordered scan each: subkey names in name order, value rows in creation
+  // order. A listing holds for as long as ListingStamp gives the same stamp.
+  DWORD ListSubkeys(KeyId id, std::vector<std::string>& names);
+  DWORD ListValueRows(KeyId id, std::vector<int64_t>& rows);
+  DWORD ValueInRow(int64_t row, StoredValue& value);  // ERROR_NO_MORE_ITEMS when the row is gone
+  // Changes whenever the database may have changed: a commit of another connection, or any
+  // write or rollback of this one.
+  DWORD ListingStamp(ListingStampValue& stamp);
   DWORD GetValue(KeyId id, const std::string& name, StoredValue& value);  // ERROR_FILE_NOT_FOUND
   // Replaces an existing value in place (it keeps its position) or appends a new one.
   DWORD PutValue(KeyId id, const std::string& name, DWORD type, const uint8_t* data, size_t size);
@@ -74,6 +89,7 @@ class RegistryStore {
   sqlite3* db_;
   std::map<const char*, sqlite3_stmt*> statements_;
   int depth_ = 0;
+  int64_t rollbacks_ = 0;
 };
 
 }  // namespace platform::posix

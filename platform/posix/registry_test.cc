@@ -304,6 +304,80 @@ TEST(RegistryValues, ValuesAddedWhileEnumeratingLieBeyondTheCount) {
   EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b", "c", "a_VE1", "b_VE1", "c_VE1"}));
 }
 
+std::vector<std::string> SubkeyNames(HKEY key) {
+  std::vector<std::string> names;
+  std::string name;
+  for (DWORD i = 0; RegEnumKey(key, i, name) == (LONG)ERROR_SUCCESS; ++i) names.push_back(name);
+  return names;
+}
+
+std::string SubkeyAt(HKEY key, DWORD index) {
+  std::string name;
+  LONG rc = RegEnumKey(key, index, name);
+  return rc == (LONG)ERROR_SUCCESS ? name : "error " + std::to_string(rc);
+}
+
+std::string ValueAt(HKEY key, DWORD index) {
+  std::string name;
+  DWORD chars = 300;
+  LONG rc = RegEnumValue(key, index, name, chars, nullptr, nullptr, nullptr);
+  return rc == (LONG)ERROR_SUCCESS ? name : "error " + std::to_string(rc);
+}
+
+// An index names what the key holds at the moment of the call, also when the key changed
+// since the previous index was asked for (listings are kept per handle between calls).
+TEST(RegistryListings, EachIndexSeesTheKeyAsItIsNow) {
+  TempMachine machine;
+  std::string path = kTestKey;
+  HKEY key = Create(path);
+  for (const char* name : {"b", "D", "f"}) Create(path + "\\" + name);
+  for (const char* name : {"v1", "v2", "v3"}) {
+    ASSERT_EQ(SetDword(key, name, 1), (LONG)ERROR_SUCCESS);
+  }
+  HKEY other = Create(path);  // a second handle on the same key keeps its own listing
+
+  EXPECT_EQ(SubkeyAt(key, 0), "b");
+  EXPECT_EQ(SubkeyAt(other, 1), "D");
+  Create(path + "\\a");  // sorts first: everything moves up one place
+  EXPECT_EQ(SubkeyAt(key, 1), "b");
+  EXPECT_EQ(SubkeyAt(other, 1), "b");
+  ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, path + "\\D"), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(SubkeyAt(key, 2), "f");
+  EXPECT_EQ(SubkeyAt(key, 3), "error " + std::to_string(ERROR_NO_MORE_ITEMS));
+  EXPECT_EQ(SubkeyNames(key), (std::vector<std::string>{"a", "b", "f"}));
+
+  EXPECT_EQ(ValueAt(key, 0), "v1");
+  ASSERT_EQ(RegDeleteValue(key, "v1"), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(ValueAt(key, 0), "v2");
+  ASSERT_EQ(SetDword(key, "v4", 1), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(ValueAt(key, 2), "v4");
+  // Rewritten data is read at the call, not from the listing.
+  ASSERT_EQ(SetSz(key, "v2", "text"), (LONG)ERROR_SUCCESS);
+  DWORD type = 0, chars = 300;
+  std::string name;
+  ASSERT_EQ(RegEnumValue(key, 0, name, chars, &type, nullptr, nullptr), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+
+  // What a rolled-back transaction made is gone from the next index asked for.
+  ASSERT_EQ(RegBeginTransaction(), (LONG)ERROR_SUCCESS);
+  Create(path + "\\c");
+  ASSERT_EQ(SetDword(key, "v5", 1), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(SubkeyAt(key, 2), "c");
+  EXPECT_EQ(ValueAt(key, 3), "v5");
+  RegRollbackTransaction();
+  EXPECT_EQ(SubkeyAt(key, 2), "f");
+  EXPECT_EQ(ValueAt(key, 3), "error " + std::to_string(ERROR_NO_MORE_ITEMS));
+
+  // A closed handle lists nothing any more; the predefined roots keep listings as well.
+  ASSERT_EQ(RegCloseKey(other), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(SubkeyAt(other, 0), "error " + std::to_string(ERROR_INVALID_HANDLE));
+  HKEY root = HKEY_LOCAL_MACHINE;
+  std::vector<std::string> top = SubkeyNames(root);
+  Create("AAA First");
+  EXPECT_EQ(SubkeyAt(root, 0), "AAA First");
+  EXPECT_EQ(SubkeyNames(root).size(), top.size() + 1);
+}
+
 TEST(RegistryReadOnly, RefusesEveryWriteAtAndBelowTheKey) {
   TempMachine machine;
   std::string path = kTestKey;

@@ -1,0 +1,111 @@
+#include "installer/file_writers.h"
+
+#include <algorithm>
+
+#include "platform/file_handle.h"
+
+namespace {
+
+// Idle writers are woken once this many files wait, or when the caller waits for one: waking
+// a thread for every file would cost more than writing it.
+constexpr size_t kWakeBatch = 96;
+// Files a writer takes from the queue at most at once.
+constexpr size_t kTakeAtOnce = 32;
+
+}  // namespace
+
+CFileWriters::CFileWriters(size_t threads) {
+  for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+}
+
+CFileWriters::~CFileWriters() {
+  Hand();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStopping = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& t : m_threads) t.join();
+}
+
+void CFileWriters::Submit(Folder folder, const std::string& name, Data data) {
+  auto job = std::make_shared<Job>();
+  job->folder = std::move(folder);
+  job->name = name;
+  ++m_pending;
+  m_pendingBytes += data->size();
+  job->data = std::move(data);
+  m_inOrder.push_back(job);
+  m_staged.push_back(std::move(job));
+  if (m_staged.size() >= kWakeBatch) Hand();
+}
+
+void CFileWriters::Hand() {
+  if (m_staged.empty()) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::shared_ptr<Job>& job : m_staged) m_queue.push_back(std::move(job));
+    wake = m_idle > 0;
+  }
+  m_staged.clear();
+  if (wake) m_wake.notify_one();  // it wakes the next one if there is enough for two
+}
+
+CFileWriters::Result CFileWriters::TakeOldest() {
+  if (m_inOrder.empty()) return Result{Outcome::NotCreated, platform::ERROR_INVALID_FUNCTION};
+  std::shared_ptr<Job> job = m_inOrder.front();
+  // A finished file is taken without the lock, which the writers then never wait for.
+  if (!job->done.load(std::memory_order_acquire)) {
+    Hand();  // whatever is staged is needed now
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_waitedFor = job.get();
+    m_done.wait(lock, [&] { return job->done.load(std::memory_order_relaxed); });
+    m_waitedFor = nullptr;
+  }
+  m_inOrder.pop_front();
+  --m_pending;
+  m_pendingBytes -= job->data->size();
+  return job->result;
+}
+
+void CFileWriters::Work() {
+  std::vector<std::shared_ptr<Job>> batch;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    if (m_queue.empty()) {
+      if (m_bStopping) return;
+      ++m_idle;
+      m_wake.wait(lock, [&] { return m_bStopping || !m_queue.empty(); });
+      --m_idle;
+      continue;
+    }
+    // A share of what waits, so that the others find work too and the lock is taken seldom.
+    const size_t share = std::min(kTakeAtOnce, m_queue.size());
+    for (size_t i = 0; i < share; ++i) {
+      batch.push_back(std::move(m_queue.front()));
+      m_queue.pop_front();
+    }
+    const bool more = m_idle > 0 && m_queue.size() >= kTakeAtOnce;
+    lock.unlock();
+    if (more) m_wake.notify_one();
+
+    for (const std::shared_ptr<Job>& job : batch) {
+      platform::File file;
+      if (!job->folder->CreateNew(job->name, file)) {
+        job->result = {Outcome::NotCreated, platform::GetLastError()};
+      } else if (!file.Write(job->data->data(), job->data->size())) {
+        job->result = {Outcome::NotWritten, platform::GetLastError()};
+      }
+    }
+
+    lock.lock();
+    bool wanted = false;
+    for (const std::shared_ptr<Job>& job : batch) {
+      job->done.store(true, std::memory_order_release);
+      wanted = wanted || job.get() == m_waitedFor;
+    }
+    batch.clear();
+    if (wanted) m_done.notify_one();
+  }
+}
