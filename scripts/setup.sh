@@ -5,6 +5,8 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libssl-dev libsqlite3-dev sqlite3 libfmt-dev libcanberra-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev
   liblnk-utils xvfb xauth x11-utils imagemagick openssl)
+# The fuzz targets (libFuzzer comes with clang's runtime libraries).
+packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
