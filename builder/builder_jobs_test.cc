@@ -126,6 +126,7 @@ TEST_F(BuilderJobsTest, BuildPacksEveryEntryAndBothScriptsAndSigns) {
   EXPECT_EQ(records[3].targetPath,
             u"$(CSIDL_APPDATA)\\VorantisInstaller\\Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B");
   EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")).substr(0, sizeof kProgram - 1), kProgram);
+  EXPECT_FALSE(fs::exists(Host("C:\\out\\setup.exe.partial")));
 }
 
 TEST_F(BuilderJobsTest, ScriptWithoutEntriesAndFolderWithoutScriptsGivesAnEmptySignedPackage) {
@@ -147,7 +148,7 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     const char* name;
     std::function<void(BuilderJobsTest&)> arrange;
     std::function<bool(const std::string&)> rowMatches;
-    bool outputRemains;
+    bool partialRemains;  // the partly written package, under its partial name
   };
   auto startsWith = [](std::string prefix) {
     return [prefix](const std::string& row) { return row.rfind(prefix, 0) == 0; };
@@ -182,6 +183,9 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     SCOPED_TRACE(c.name);
     TempMachine fresh;  // each case on its own image
     Arrange();
+    // A good installer of an earlier build, which a failed rebuild must leave as it was.
+    const std::string previous = "previous installer \x01\x02";
+    WriteTextFile(Host("C:\\out\\setup.exe"), previous);
     c.arrange(*this);
 
     EXPECT_EQ(Build(), JobResult::Failed);
@@ -192,7 +196,12 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     EXPECT_TRUE(c.rowMatches(rows.back().second)) << rows.back().second;
     for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
     EXPECT_NE(rows.back().second, "packaging finished");
-    EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe")), c.outputRemains);
+    EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")), previous);
+    EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe.partial")), c.partialRemains);
+    if (c.partialRemains) {
+      EXPECT_EQ(rows[rows.size() - 2].second,
+                "the partly written file stays as [C:\\out\\setup.exe.partial]");
+    }
     EXPECT_EQ(answers_.saveAsked, 1);
     answers_.saveAsked = 0;
   }

@@ -99,16 +99,19 @@ TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifie
   EXPECT_NE(verdict.find("signature: valid"), std::string::npos);
 }
 
-TEST_F(BuildCommandTest, AFailedBuildEndsWithItsErrorRowAndExitOne) {
-  fs::remove(config_ / "files" / "NETIP.INF");
+TEST_F(BuildCommandTest, AFailedRebuildEndsWithItsErrorRowAndLeavesThePreviousInstaller) {
   std::string output;
+  ASSERT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 0) << output;
+  const std::vector<uint8_t> previous = testing_support::ReadBytes((out_ / "setup.exe").string());
+  fs::remove(config_ / "files" / "NETIP.INF");
   EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 1);
   std::vector<std::string> lines = Lines(output);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(\d\d:\d\d:\d\d ERROR .*NETIP\.INF.*)")))
       << lines.back();
   EXPECT_EQ(output.find("packaging finished"), std::string::npos);
-  EXPECT_TRUE(fs::exists(out_ / "setup.exe"));  // the partly written output stays
+  EXPECT_EQ(testing_support::ReadBytes((out_ / "setup.exe").string()), previous);
+  EXPECT_TRUE(fs::exists(out_ / "setup.exe.partial"));  // the partly written output stays
 
   EXPECT_EQ(RunCommand("glaven-pack build . ", &output), 2);  // no --output
 }

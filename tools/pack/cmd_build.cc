@@ -25,8 +25,11 @@ const char kBuildUsage[] =
     "--sign-cleanup first signs q7cleanunsigned_glaven.exe of the current folder into\n"
     "q7clean_glaven.exe there.\n"
     "\n"
+    "FILE is written as FILE.partial and renamed to FILE once complete: a failed build leaves an\n"
+    "earlier FILE as it was, and what it wrote stays in FILE.partial.\n"
+    "\n"
     "Prints one \"HH:MM:SS INFO|ERROR text\" row per step. Exit 0 when the build finished, 1 when\n"
-    "it ended with an error row (a partly written FILE stays), 2 for bad usage.\n";
+    "it ended with an error row, 2 for bad usage.\n";
 
 const char kSignUsage[] =
     "usage: glaven-pack sign EXE --key-folder DIR\n"
