@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "builder/builder_jobs.h"
 #include "events/event_list.h"
 #include "platform/errors.h"
+#include "platform/file_handle.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/job_console.h"
@@ -19,6 +22,7 @@ const char kBuildUsage[] =
     "beside glaven-pack) followed by a package of every file that CONFIG_FOLDER/Builder_glaven.txt\n"
     "lists in its FILE_PACK_SECTION, setup.txt and rollback.txt when present, signed with\n"
     "CONFIG_FOLDER/private_key. FILE gets \".exe\" appended unless it ends in \".exe\".\n"
+    "PROGRAM must be a program (starting with an ELF header, \"MZ\" or \"#!\").\n"
     "Source paths in the builder script are taken as written: relative ones from the current\n"
     "folder.\n"
     "\n"
@@ -81,6 +85,43 @@ bool DefaultProgramPart(std::string& path) {
 
 int ExitCodeOf(JobResult result) { return result == JobResult::Succeeded ? kExitOk : kExitFailed; }
 
+// After a failed job: the job's row says only that signing failed; this one says why when the
+// key file is the reason.
+void ReportMissingKey(const std::string& keyFolder, CEventList& list) {
+  const auto& rows = list.GetRows();
+  if (rows.empty() || rows.back().strMessage != "Error while signing the package") return;
+  const std::string key = keyFolder + "\\private_key";
+  std::vector<uint8_t> blob;
+  if (platform::ReadWholeFile(key, blob)) return;
+  AddEvent(list, EVENT_ERROR, "the signing key %s cannot be read: %s", key, SystemText());
+}
+
+// A program part must be a program: a Windows program, an ELF program or a script.
+bool IsProgram(const std::string& path, std::string& why) {
+  platform::File file;
+  if (!file.Open(path, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                 platform::Disposition::OpenExisting)) {
+    why = SystemText();
+    return false;
+  }
+  uint8_t head[4] = {};
+  size_t got = 0;
+  if (!file.ReadAt(0, head, sizeof head, got)) {
+    why = SystemText();
+    return false;
+  }
+  if (got == 0) {
+    why = "the file is empty";
+    return false;
+  }
+  const bool elf = got == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+  const bool mz = got >= 2 && head[0] == 'M' && head[1] == 'Z';
+  const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+  if (elf || mz || script) return true;
+  why = "it is not a program (no ELF, MZ or #! start)";
+  return false;
+}
+
 }  // namespace
 
 int RunBuild(const Args& args) {
@@ -115,6 +156,11 @@ int RunBuild(const Args& args) {
   BuildJobSettings settings;
   if (!FullPath("build", folder, settings.strConfigFolder)) return kExitUsage;
   if (haveStub) {
+    std::string why;
+    if (!IsProgram(stub, why)) {
+      fmt::print(stderr, "glaven-pack build: --stub {}: {}\n", stub, why);
+      return kExitFailed;
+    }
     settings.strProgramPart = stub;
   } else if (!DefaultProgramPart(settings.strProgramPart)) {
     return kExitFailed;
@@ -125,7 +171,9 @@ int RunBuild(const Args& args) {
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
-  return ExitCodeOf(RunBuildJob(settings, answers, list));
+  const JobResult result = RunBuildJob(settings, answers, list);
+  if (result == JobResult::Failed) ReportMissingKey(settings.strConfigFolder, list);
+  return ExitCodeOf(result);
 }
 
 int RunSign(const Args& args) {
@@ -157,5 +205,7 @@ int RunSign(const Args& args) {
   CJobConsole console;
   CEventList list(false);
   list.SetObserver(&console);
-  return ExitCodeOf(RunSignExeJob(fullExe, fullKeys, list));
+  const JobResult result = RunSignExeJob(fullExe, fullKeys, list);
+  if (result == JobResult::Failed) ReportMissingKey(fullKeys, list);
+  return ExitCodeOf(result);
 }
