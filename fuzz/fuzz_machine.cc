@@ -31,8 +31,11 @@ void InitMachineOnce() {
   if (!g_folder.empty()) return;
   std::random_device rd;
   std::error_code ec;
+  // In memory where there is such a folder: rewriting a file on disk for every input costs a
+  // disk write each time (ext4 flushes a file truncated and written again).
+  const fs::path top = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
   for (int attempt = 0; attempt < 100 && g_folder.empty(); ++attempt) {
-    fs::path p = fs::temp_directory_path() / ("glaven-fuzz-" + std::to_string(rd()));
+    fs::path p = top / ("glaven-fuzz-" + std::to_string(rd()));
     if (fs::create_directory(p, ec)) g_folder = p.string();
   }
   if (g_folder.empty()) {

@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # into build-fuzz/ and runs each over its seed corpus in fuzz/corpus/ and then for SECONDS more
 # (default 60), all targets at once. Exit 1 when any target finds something: the input that did
-# it is kept in build-fuzz/findings/ (replay: build-fuzz/fuzz/TARGET FILE).
+# it is kept in build-fuzz/findings/ (replay: build-fuzz/fuzz/TARGET FILE). Each target runs in
+# FUZZ_JOBS processes (default 3).
 # Usage: fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,7 +24,7 @@ for t in "${targets[@]}"; do
   seeds="$top/fuzz/corpus/${t%_fuzz}"
   work="$build/corpus/${t%_fuzz}"   # new inputs land here, never in the tree
   mkdir -p "$work"
-  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$build/fuzz/$t" -fork="${FUZZ_JOBS:-3}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/findings/$t-" "$work" "$seeds" >"$build/$t.log" 2>&1 &
   pids+=($!)
 done
@@ -31,11 +32,11 @@ failed=0
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
   if wait "${pids[$i]}"; then
-    echo "$t: $(grep -E '^(Done|#[0-9]+ *DONE)' "$build/$t.log" | tail -1)"
+    echo "$t: $(grep -E '^#[0-9]+' "$build/$t.log" | tail -1)"
   else
     failed=1
     echo "$t: FOUND A FAULT (log: $build/$t.log)"
-    grep -E 'ERROR|SUMMARY|package reader:|reg reader:|Test unit written' "$build/$t.log" | head -20
+    grep -E 'ERROR|SUMMARY|package reader:|reg reader:|Test unit written|crash-' "$build/$t.log" | head -20
   fi
 done
 exit "$failed"
