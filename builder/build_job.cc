@@ -9,6 +9,7 @@
 #include "core/file_pack_entry.h"
 #include "core/install_exception.h"
 #include "core/package.h"
+#include "core/product_files.h"
 #include "core/setup_script.h"
 #include "events/event_list.h"
 #include "platform/errors.h"
@@ -55,8 +56,8 @@ void WriteThroughPartialFile(const std::string& outputPath, CEventList& list,
 void SignCleanupProgram(const std::string& configFolder, CEventList& list) {
   const std::string folder = platform::GetCurrentDirectory();
   if (folder.empty()) throw CInstallException("cannot read the current folder");
-  const std::string unsignedPath = folder + "\\" + kUnsignedCleanupName;
-  const std::string signedPath = folder + "\\" + kSignedCleanupName;
+  const std::string unsignedPath = folder + "\\" + kUnsignedCleanupProgramName;
+  const std::string signedPath = folder + "\\" + kCleanupProgramName;
   WriteThroughPartialFile(signedPath, list, [&](const std::string& partialPath) {
     CSetupPackage package(unsignedPath, std::string(), configFolder);
     package.CopyProgramPart(partialPath);
@@ -72,8 +73,8 @@ bool FileAttributesReadable(const std::string& path) {
 void PackFiles(const BuildJobSettings& settings, const std::vector<ScriptEntry*>& entries,
                const std::string& outputPath, CEventList& list) {
   const std::string& folder = settings.strConfigFolder;
-  const std::string setupScript = folder + "\\" + kSetupScriptFileName;
-  const std::string rollbackScript = folder + "\\" + kRollbackScriptFileName;
+  const std::string setupScript = folder + "\\" + kSetupTxtFileName;
+  const std::string rollbackScript = folder + "\\" + kRollbackTxtFileName;
   CSetupPackage package(settings.strProgramPart, std::string(), folder);
   ReportProgressOf(package, settings.pProgress, package.GetSourcePath());
   package.CopyProgramPart(outputPath);
@@ -84,19 +85,22 @@ void PackFiles(const BuildJobSettings& settings, const std::vector<ScriptEntry*>
     ReportProgressOf(package, settings.pProgress, file->GetSourceFile());
     if (!package.AddFileRecord(file->GetTargetFolder(), file->GetTargetName(),
                                file->GetSourceFile(), static_cast<uint32_t>(file->GetOsCode())))
-      throw CInstallException("cannot add file to package");
+      throw CInstallException("cannot add file to package", platform::GetLastError(),
+                              file->GetSourceFile());
   }
   package.SetProgressCallback(nullptr);
 
   if (FileAttributesReadable(setupScript)) {
     AddEvent(list, EVENT_INFO, "adding setup script to package");
     if (!package.AddSetupScript(setupScript))
-      throw CInstallException("cannot insert script in setup package");
+      throw CInstallException("cannot insert script in setup package", platform::GetLastError(),
+                              setupScript);
   }
   if (FileAttributesReadable(rollbackScript)) {
     AddEvent(list, EVENT_INFO, "adding rollback script to package");
     if (!package.AddRollbackScript(rollbackScript))
-      throw CInstallException("cannot insert script in setup package");
+      throw CInstallException("cannot insert script in setup package", platform::GetLastError(),
+                              rollbackScript);
   }
 
   package.Finish();

@@ -1,11 +1,14 @@
 #pragma once
 // The package builder's two jobs, Build and Sign Exe, without any window: the questions come
 // through IBuilderQuestions and every step is reported as a row of the CEventList. Each job
-// catches its own failures and ends with exactly one error row when it fails.
+// catches its own failures and ends with its error row when it fails (and a row naming the file
+// and line, when that row does not).
 //
 // Paths are full Windows-form paths (as GetFullPathName gives them), because the job forms
 // the configuration folder's file names by appending "\name".
 #include <string>
+
+#include "core/product_files.h"
 
 class CEventList;
 
@@ -60,10 +63,3 @@ std::string PartialOutputName(const std::string& outputPath);
 
 // "Signed" inserted before the last four characters: C:\x\tool.exe -> C:\x\toolSigned.exe.
 std::string SignedTempName(const std::string& sourceExe);
-
-// File names of the configuration folder and of the signing pre-step.
-constexpr const char* kBuilderScriptName = "Builder_glaven.txt";
-constexpr const char* kSetupScriptFileName = "setup.txt";
-constexpr const char* kRollbackScriptFileName = "rollback.txt";
-constexpr const char* kUnsignedCleanupName = "q7cleanunsigned_glaven.exe";
-constexpr const char* kSignedCleanupName = "q7clean_glaven.exe";

@@ -82,7 +82,7 @@ class BuilderJobsTest : public ::testing::Test {
 
   TempMachine machine_;
   fs::path previousDir_ = fs::current_path();
-  CEventList list_{false};
+  CEventList list_;
   Answers answers_;
   BuildJobSettings settings_;
 };
@@ -142,13 +142,15 @@ TEST_F(BuilderJobsTest, ScriptWithoutEntriesAndFolderWithoutScriptsGivesAnEmptyS
   EXPECT_TRUE(result.ReadRecordList().empty());
 }
 
-// Each failure gives one error row, and leaves the output only once it has been created.
+// Each failure gives its error row, followed by a row saying where when the row does not, and
+// leaves the output only once it has been created.
 TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) {
   struct Case {
     const char* name;
     std::function<void(BuilderJobsTest&)> arrange;
     std::function<bool(const std::string&)> rowMatches;
-    bool partialRemains;  // the partly written package, under its partial name
+    bool partialRemains;     // the partly written package, under its partial name
+    std::string where = "";  // the row after it, if any
   };
   auto startsWith = [](std::string prefix) {
     return [prefix](const std::string& row) { return row.rfind(prefix, 0) == 0; };
@@ -166,10 +168,11 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
        [](BuilderJobsTest& t) {
          t.WriteScript("FILE_PACK_SECTION\r\nC:\\src\\a.txt|X|a.txt|any|\r\nREGISTRY_SECTION\r\nDELETEKEY|HKLM|X|\r\n");
        },
-       equals("Bad operation string\n"), false},
+       equals("Bad operation string\n"), false, "File \"C:\\cfg\\Builder_glaven.txt\", line 4"},
       {"line starting with a bar",
        [](BuilderJobsTest& t) { t.WriteScript("FILE_PACK_SECTION\r\n|C:\\src\\a.txt|X|a.txt|any|\r\n"); },
-       equals("Unexpected exception"), false},
+       equals("Unexpected exception"), false,
+       "C:\\cfg\\Builder_glaven.txt, line 2: the line starts with a delimiter"},
       {"missing program part", [](BuilderJobsTest& t) { t.settings_.strProgramPart = "C:\\missing.exe"; },
        [](const std::string& row) { return !row.empty(); }, false},
       {"missing source file", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\src\\b.txt")); },
@@ -177,7 +180,7 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
       {"empty source file", [](BuilderJobsTest& t) { WriteTextFile(t.Host("C:\\src\\a.txt"), ""); },
        contains("a.txt"), true},
       {"missing private key", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\cfg\\private_key")); },
-       equals("Error while signing the package"), true},
+       equals("Error while signing the package"), true, "Path \"C:\\out\\setup.exe.partial\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,15 +194,21 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     EXPECT_EQ(Build(), JobResult::Failed);
 
     Rows rows = RowsOf(list_);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back().first, EVENT_ERROR);
-    EXPECT_TRUE(c.rowMatches(rows.back().second)) << rows.back().second;
-    for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
+    const size_t errors = c.where.empty() ? 1 : 2;
+    ASSERT_GE(rows.size(), errors);
+    const auto& error = rows[rows.size() - errors];
+    EXPECT_EQ(error.first, EVENT_ERROR);
+    EXPECT_TRUE(c.rowMatches(error.second)) << error.second;
+    if (!c.where.empty()) {
+      EXPECT_EQ(rows.back(), std::make_pair(int{EVENT_ERROR}, c.where));
+    }
+    for (size_t i = 0; i + errors < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
     EXPECT_NE(rows.back().second, "packaging finished");
     EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")), previous);
     EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe.partial")), c.partialRemains);
     if (c.partialRemains) {
-      EXPECT_EQ(rows[rows.size() - 2].second,
+      ASSERT_GT(rows.size(), errors);
+      EXPECT_EQ(rows[rows.size() - 1 - errors].second,
                 "the partly written file stays as [C:\\out\\setup.exe.partial]");
     }
     EXPECT_EQ(answers_.saveAsked, 1);
@@ -300,7 +309,8 @@ TEST_F(SignExeJobTest, ReadOnlySourceFailsAtTheDeleteStepAndStaysAsItWas) {
 
   EXPECT_EQ(RunSignExeJob("C:\\src\\tool.exe", "C:\\cfg", list_), JobResult::Failed);
 
-  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "exesign: cannot delete source file"}}));
+  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "exesign: cannot delete source file"},
+                                 {EVENT_ERROR, "Path \"C:\\src\\tool.exe\""}}));
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\tool.exe")), "tool program");
   EXPECT_FALSE(fs::exists(Host("C:\\src\\toolSigned.exe")));
 }
@@ -309,16 +319,17 @@ TEST_F(SignExeJobTest, FailuresBeforeTheDeleteLeaveTheSourceAndNoTemporaryFile) 
   WriteTextFile(Host("C:\\src\\tool.exe"), "tool program");
   fs::remove(Host("C:\\cfg\\private_key"));
   EXPECT_EQ(RunSignExeJob("C:\\src\\tool.exe", "C:\\cfg", list_), JobResult::Failed);
-  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "Error while signing the package"}}));
+  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "Error while signing the package"},
+                                 {EVENT_ERROR, "Path \"C:\\src\\toolSigned.exe\""}}));
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\tool.exe")), "tool program");
   EXPECT_FALSE(fs::exists(Host("C:\\src\\toolSigned.exe")));
 
   // An unreadable source: the job never wrote the temporary name, so a file there is not its own.
   WriteTextFile(Host("C:\\src\\goneSigned.exe"), "somebody else's file");
   EXPECT_EQ(RunSignExeJob("C:\\src\\gone.exe", "C:\\cfg", list_), JobResult::Failed);
-  ASSERT_EQ(list_.GetRows().size(), 2u);
-  EXPECT_EQ(list_.GetRows()[1].nKind, EVENT_ERROR);
-  EXPECT_NE(list_.GetRows()[1].strMessage.find("gone.exe"), std::string::npos);
+  ASSERT_EQ(list_.GetRows().size(), 3u);
+  EXPECT_EQ(list_.GetRows()[2].nKind, EVENT_ERROR);
+  EXPECT_NE(list_.GetRows()[2].strMessage.find("gone.exe"), std::string::npos);
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\goneSigned.exe")), "somebody else's file");
 }
 

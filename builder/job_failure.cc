@@ -4,15 +4,29 @@
 #include "core/script_parser_exception.h"
 #include "events/event_list.h"
 
+namespace {
+
+// A row for where the failure happened, when its text does not say.
+void AddWhere(CEventList& list, const CSetupError& e) {
+  const std::string where = e.DescribeWhere();
+  if (!where.empty()) AddEvent(list, EVENT_ERROR, "%s", where);
+}
+
+}  // namespace
+
 bool RunReportingFailure(CEventList& list, const std::function<void()>& body) {
   try {
     body();
     return true;
-  } catch (const CScriptParserException& e) {
+  } catch (const CScriptFormatError& e) {
+    // Not a message of the script grammar: the fixed row, then what and where.
+    AddEvent(list, EVENT_ERROR, "Unexpected exception");
     AddEvent(list, EVENT_ERROR, "%s", e.GetText());
-  } catch (const CInstallException& e) {
-    // The error code stays out of the row.
+    AddWhere(list, e);
+  } catch (const CSetupError& e) {
+    // A CScriptParserException or CInstallException; the error code stays out of the row.
     AddEvent(list, EVENT_ERROR, "%s", e.GetText());
+    AddWhere(list, e);
   } catch (...) {
     AddEvent(list, EVENT_ERROR, "Unexpected exception");
   }

@@ -1,9 +1,11 @@
 #pragma once
-// The one place where a builder job's failures become its error row.
+// The one place where a builder job's failures become its error rows.
 #include <functional>
 
 class CEventList;
 
-// Runs body; a CScriptParserException or CInstallException adds its message as an error row,
-// anything else "Unexpected exception". True when body ran to its end.
+// Runs body. A CScriptParserException or CInstallException adds its message as an error row;
+// a malformed script line adds "Unexpected exception" and then its message; anything else
+// "Unexpected exception" alone. A row naming the file (and line) follows a message that does not
+// name it. True when body ran to its end.
 bool RunReportingFailure(CEventList& list, const std::function<void()>& body);

@@ -19,10 +19,12 @@ JobResult RunSignExeJob(const std::string& sourceExe, const std::string& configF
       package.Finish();
     }
     if (!platform::DeleteFile(sourceExe))
-      throw CInstallException("exesign: cannot delete source file");
+      throw CInstallException("exesign: cannot delete source file", platform::GetLastError(),
+                              sourceExe);
     sourceDeleted = true;
     if (!platform::MoveFile(tempPath, sourceExe))
-      throw CInstallException("exesign: cannot rename file");
+      throw CInstallException("exesign: cannot rename file", platform::GetLastError(),
+                              tempPath);
     AddEvent(list, EVENT_INFO, "Succsessfully builed [%s]", sourceExe);
   });
   if (ok) return JobResult::Succeeded;

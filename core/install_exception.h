@@ -1,18 +1,15 @@
 #pragma once
-// The installer's error: a message and the system error code current when it was raised.
+// The installer's error (also the package writer's and the builder's): a message and the
+// system error code current when it was raised.
 #include <string>
 
+#include "core/setup_error.h"
 #include "platform/errors.h"
 
-class CInstallException {
+class CInstallException : public CSetupError {
  public:
-  explicit CInstallException(std::string text, platform::DWORD errorCode = platform::GetLastError())
-      : m_strText(std::move(text)), m_nErrorCode(errorCode) {}
-
-  const std::string& GetText() const { return m_strText; }
-  platform::DWORD GetErrorCode() const { return m_nErrorCode; }
-
- private:
-  std::string m_strText;
-  platform::DWORD m_nErrorCode;
+  // path: the file or folder the failure concerns, for a text that does not name it.
+  explicit CInstallException(std::string text, platform::DWORD errorCode = platform::GetLastError(),
+                             std::string path = std::string())
+      : CSetupError(std::move(text), errorCode, std::move(path)) {}
 };

@@ -1,13 +1,17 @@
 #include "core/package.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/package_layout.h"
+#include "core/product_files.h"
 #include "core/path_symbols.h"
 #include "core/signature.h"
 #include "platform/paths.h"
@@ -18,14 +22,9 @@ using platform::DWORD;
 
 namespace {
 
-std::string SystemText(DWORD error) {
-  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
-  return text.empty() ? fmt::format("system error {}", error) : text;
-}
-
 [[noreturn]] void ThrowFileError(const std::string& path) {
   DWORD error = platform::GetLastError();
-  throw CInstallException(fmt::format("{}: {}", path, SystemText(error)), error);
+  throw CInstallException(fmt::format("{}: {}", path, GetWin32ErrorText(error)), error);
 }
 
 // Reads up to size bytes at offset; got is what the file held there.
@@ -47,12 +46,12 @@ void ReportProgress(uint64_t done, void* context) {
 // Files up to this size are read and written with their header in one write.
 constexpr uint64_t kSmallSource = 64 * 1024;
 
+}  // namespace
+
 bool IsMeantFor(uint32_t osCode, int osType) {
   return osCode == static_cast<uint32_t>(OS_CODE_ANY) ||
          (osType >= 0 && osCode == static_cast<uint32_t>(osType));
 }
-
-}  // namespace
 
 CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& publicKeyFolder,
                              const std::string& privateKeyFolder)
@@ -261,16 +260,20 @@ void CSetupPackage::CopyWithProgress(platform::File& from, uint64_t offset, uint
   if (!copied) {
     DWORD error = platform::GetLastError();
     throw CInstallException(
-        fmt::format("{}: {} (while copying it into {})", fromPath, SystemText(error), m_strOutputPath),
+        fmt::format("{}: {} (while copying it into {})", fromPath, GetWin32ErrorText(error), m_strOutputPath),
         error);
   }
 }
 
 void CSetupPackage::RequireOutput(const char* operation) const {
-  if (!m_output.IsOpen() || m_bFinished)
-    throw CInstallException(
-        fmt::format("{}: no package is being written (CopyProgramPart comes first, Finish last)", operation),
-        platform::ERROR_INVALID_FUNCTION);
+  // A caller's bug, not a failure of the run: it stops the program in every build, since
+  // going on would write a package that nobody can read.
+  if (m_output.IsOpen() && !m_bFinished) return;
+  std::fprintf(stderr,
+               "CSetupPackage::%s called out of order (CopyProgramPart comes first, Finish "
+               "last)\n",
+               operation);
+  std::abort();
 }
 
 void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
@@ -288,7 +291,7 @@ void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
   // The source is open for reading only by others' leave; replacing it would destroy the very
   // program being copied (Windows refuses this as a sharing violation).
   if (m_source.IsSameFileAs(outputPath))
-    throw CInstallException(fmt::format("{}: {}", outputPath, SystemText(platform::ERROR_SHARING_VIOLATION)),
+    throw CInstallException(fmt::format("{}: {}", outputPath, GetWin32ErrorText(platform::ERROR_SHARING_VIOLATION)),
                             platform::ERROR_SHARING_VIOLATION);
   m_output.Close();
   m_pending.clear();
@@ -364,13 +367,13 @@ bool CSetupPackage::AddFileRecord(const std::string& targetFolder, const std::st
 }
 
 bool CSetupPackage::AddSetupScript(const std::string& sourcePath) {
-  bool added = AddFileRecord(kScriptTargetFolder, kSetupScriptName, sourcePath, kScriptOsCode);
+  bool added = AddFileRecord(kScriptRecordFolder, kSetupScriptRecordName, sourcePath, kScriptOsCode);
   m_bScriptsAdded = true;
   return added;
 }
 
 bool CSetupPackage::AddRollbackScript(const std::string& sourcePath) {
-  bool added = AddFileRecord(kScriptTargetFolder, kRollbackScriptName, sourcePath, kScriptOsCode);
+  bool added = AddFileRecord(kScriptRecordFolder, kRollbackScriptRecordName, sourcePath, kScriptOsCode);
   m_bScriptsAdded = true;
   return added;
 }
@@ -393,7 +396,8 @@ void CSetupPackage::Finish() {
     platform::MappedView program;
     if (!m_output.Map(0, m_nProgramLength, program)) ThrowFileError(m_strOutputPath);
     if (!SignData(program.data(), program.size(), signature, signatureLength, m_strPrivateKeyFolder))
-      throw CInstallException("Error while signing the package");
+      throw CInstallException("Error while signing the package", platform::GetLastError(),
+                              m_strOutputPath);
   }
   if (m_nOutputLength + signatureLength + kSignatureLengthSize > kMaxFileSize)
     throw CInstallException(

@@ -21,6 +21,9 @@ struct PackageRecord {
   std::u16string targetPath; // unexpanded
 };
 
+// Whether EnumerateRecords hands a record of this OS code out on a system of this OS type.
+bool IsMeantFor(uint32_t osCode, int osType);
+
 // Receives the records of a package that are meant for the running system, in file order.
 class IPackageRecordHandler {
  public:

@@ -36,10 +36,7 @@ constexpr uint32_t kMaxSignatureLength = 64 * 1024;
 // Every size and offset of the format must fit in 32 bits.
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFull;
 
-// The two optional scripts that the builder packs from its configuration folder.
-constexpr const char* kScriptTargetFolder = "$(CSIDL_APPDATA)\\VorantisInstaller";
-constexpr const char* kSetupScriptName = "Installer_54C18934-C553-4d7b-A630-D2CE60035D2B";
-constexpr const char* kRollbackScriptName = "Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B";
+// The OS code of the two optional scripts' records (core/product_files.h names them).
 constexpr uint32_t kScriptOsCode = 3;
 
 inline uint32_t ReadLe32(const uint8_t* p) {

@@ -382,8 +382,14 @@ TEST_F(PackageTest, ReportsFileAndSigningFailures) {
     EXPECT_EQ(e.GetText(), "Error while signing the package");
   }
 
+  // Out of order is a bug of the caller: the program stops.
   CSetupPackage notStarted(Path("program.exe"), "", Keys());
-  EXPECT_THROW(notStarted.AddFileRecord("C:\\a", "b", Path("program.exe"), 3), CInstallException);
+  EXPECT_DEATH(notStarted.AddFileRecord("C:\\a", "b", Path("program.exe"), 3),
+               "AddFileRecord called out of order");
+  CSetupPackage finished(Path("program.exe"), "", Keys());
+  finished.CopyProgramPart(Path("twice.exe"));
+  finished.Finish();
+  EXPECT_DEATH(finished.Finish(), "Finish called out of order");
 
   // Writing the package over its own program part would destroy the program being copied.
   const Bytes before = ReadBytes(Path("program.exe"));

@@ -114,28 +114,24 @@ std::unique_ptr<RegistryEntry> RegistryEntry::Parse(const ScriptLine& line) {
 void RegistryEntry::Execute() {
   using namespace platform;
   constexpr DWORD kReadWrite = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
-  HKEY key = 0;
+  RegKey key;
 
   // The registry reports its error as the result, not through the last error.
   if (m_nOperation == OP_CREATEKEY) {
     DWORD access = m_bSetKeyAttributes ? KEY_WRITE : kReadWrite;
-    LONG result = RegCreateKeyEx(m_hRoot, m_strKeyPath, REG_OPTION_NON_VOLATILE, access, key, nullptr);
+    LONG result = RegCreateKeyEx(m_hRoot, m_strKeyPath, REG_OPTION_NON_VOLATILE, access,
+                                 key.Receive(), nullptr);
     if (result != ERROR_SUCCESS)
       throw CInstallException("Creation Registry key", static_cast<DWORD>(result));
-    RegCloseKey(key);
     return;
   }
 
-  LONG result = RegCreateKeyEx(m_hRoot, m_strKeyPath, REG_OPTION_NON_VOLATILE, kReadWrite, key, nullptr);
+  LONG result = RegCreateKeyEx(m_hRoot, m_strKeyPath, REG_OPTION_NON_VOLATILE, kReadWrite,
+                               key.Receive(), nullptr);
   if (result != ERROR_SUCCESS)
     throw CInstallException("Opening Registry key" + m_strKeyPath, static_cast<DWORD>(result));
-  try {
-    WriteValue(key);
-  } catch (...) {
-    RegCloseKey(key);
-    throw;
-  }
-  result = RegCloseKey(key);
+  WriteValue(key.Get());
+  result = key.Close();
   if (result != ERROR_SUCCESS)
     throw CInstallException("Closing Registry key", static_cast<DWORD>(result));
 }

@@ -37,16 +37,15 @@ struct StoredValue {
 
 StoredValue Query(platform::HKEY root, const std::string& key, const std::string& name) {
   StoredValue value;
-  platform::HKEY handle = 0;
-  value.result = platform::RegOpenKeyEx(root, key, platform::KEY_READ, handle);
+  platform::RegKey handle;
+  value.result = platform::RegOpenKeyEx(root, key, platform::KEY_READ, handle.Receive());
   if (value.result != platform::ERROR_SUCCESS) return value;
   platform::DWORD size = 0;
-  value.result = platform::RegQueryValueEx(handle, name, &value.type, nullptr, &size);
+  value.result = platform::RegQueryValueEx(handle.Get(), name, &value.type, nullptr, &size);
   if (value.result == platform::ERROR_SUCCESS) {
     value.data.resize(size);
-    value.result = platform::RegQueryValueEx(handle, name, &value.type, value.data.data(), &size);
+    value.result = platform::RegQueryValueEx(handle.Get(), name, &value.type, value.data.data(), &size);
   }
-  platform::RegCloseKey(handle);
   return value;
 }
 
@@ -130,10 +129,9 @@ TEST(RegistryEntryTest, CreateKeyAsksForWriteAccessOnlyWithSetKeyAttributes) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetSetKeyAttributes(), c.attributes);
     entry->Execute();
-    platform::HKEY key = 0;
-    EXPECT_EQ(platform::RegOpenKeyEx(entry->GetRoot(), entry->GetKeyPath(), platform::KEY_READ, key),
+    platform::RegKey key;
+    EXPECT_EQ(platform::RegOpenKeyEx(entry->GetRoot(), entry->GetKeyPath(), platform::KEY_READ, key.Receive()),
               platform::ERROR_SUCCESS);
-    platform::RegCloseKey(key);
   }
 }
 

@@ -24,4 +24,4 @@ std::string CutToUtf16Units(const std::string& text, size_t maxUnits) {
 }  // namespace
 
 CScriptParserException::CScriptParserException(const std::string& message)
-    : m_strMessage(CutToUtf16Units(message, MAX_MESSAGE_UNITS)) {}
+    : CSetupError(CutToUtf16Units(message, MAX_MESSAGE_UNITS), 0) {}

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "core/file_pack_entry.h"
 #include "core/other_entries.h"
 #include "core/registry_entry.h"
@@ -61,9 +62,10 @@ void CSetupScript::Load(const std::string& path) {
   if (!platform::ReadWholeFile(path, bytes)) {
     platform::DWORD error = platform::GetLastError();
     // The path follows the system's text so that the user sees which file is meant.
-    throw CScriptParserException("can't open script file:" +
-                                 platform::FormatSystemMessage(static_cast<platform::HRESULT>(error)) +
-                                 " (" + path + ")");
+    CScriptParserException e("can't open script file:" + GetWin32ErrorText(error) + " (" +
+                             path + ")");
+    e.SetWhere(path, 0);
+    throw e;
   }
   // The script is 8-bit text: characters 128 to 255 stand for U+0080 to U+00FF.
   std::string text = platform::Latin1ToUtf8(
@@ -85,9 +87,13 @@ void CSetupScript::Load(const std::string& path) {
     }
     try {
       ParseLine(line);
+    } catch (CScriptParserException& e) {
+      // The grammar's own messages stay as they are; where they happened travels beside them.
+      e.SetWhere(path, lineNumber);
+      throw;
     } catch (const CScriptFormatError& e) {
-      // Say where: the grammar's own messages stay as they are.
-      throw CScriptFormatError(fmt::format("{}, line {}: {}", path, lineNumber, e.what()));
+      throw CScriptFormatError(fmt::format("{}, line {}: {}", path, lineNumber, e.what()), path,
+                               lineNumber);
     }
   }
 }

@@ -91,12 +91,11 @@ TEST_F(SetupScriptTest, BuilderScriptLoadsInScriptOrderByKind) {
 
 // Type and bytes of a value, or ERROR_FILE_NOT_FOUND's type 0 and no bytes when it is missing.
 std::pair<platform::DWORD, std::vector<uint8_t>> ReadValue(const std::string& key, const std::string& name) {
-  platform::HKEY handle = 0;
+  platform::RegKey handle;
   std::vector<uint8_t> data(512);
   platform::DWORD type = 0, size = static_cast<platform::DWORD>(data.size());
-  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_READ, handle) != 0) return {};
-  if (platform::RegQueryValueEx(handle, name, &type, data.data(), &size) != 0) size = 0;
-  platform::RegCloseKey(handle);
+  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_READ, handle.Receive()) != 0) return {};
+  if (platform::RegQueryValueEx(handle.Get(), name, &type, data.data(), &size) != 0) size = 0;
   data.resize(size);
   return {type, data};
 }
@@ -255,6 +254,29 @@ TEST_F(SetupScriptTest, MalformedLinesAreInvalidArgumentsThatSayWhere) {
     } catch (const CScriptFormatError& e) {
       EXPECT_THAT(e.what(), HasSubstr(path + ", line 2"));
     }
+  }
+}
+
+TEST_F(SetupScriptTest, ParserMessagesKeepTheirTextAndCarryTheFileAndLine) {
+  std::string path = machine_.dir() + "/grammar.txt";
+  testing_support::WriteTextFile(path, "* note\n\nREGISTRY_SECTION\nDELETEKEY|HKLM|X|\n");
+  CSetupScript script;
+  try {
+    script.Load(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const CScriptParserException& e) {
+    EXPECT_EQ(e.GetText(), "Bad operation string\n");
+    EXPECT_EQ(e.GetPath(), path);
+    EXPECT_EQ(e.GetLine(), 4u);
+    EXPECT_EQ(e.DescribeWhere(), "File \"" + path + "\", line 4");
+  }
+  // The missing file's message names it already: nothing to add.
+  try {
+    script.Load(machine_.dir() + "/missing.txt");
+    ADD_FAILURE() << "no exception";
+  } catch (const CScriptParserException& e) {
+    EXPECT_EQ(e.GetLine(), 0u);
+    EXPECT_EQ(e.DescribeWhere(), "");
   }
 }
 

@@ -1,19 +1,23 @@
 #pragma once
-// The rows in which the installer and the builder report: kind, local time, text. Plain C++;
-// a list control (or the command line) shows them through IEventListObserver. In file mode the
-// messages go to the setup log file instead.
+// The rows in which the installer and the builder report: kind, local time, text. A plain model:
+// a list control (or the command line) mirrors it through IEventListObserver, and whatever else
+// a message must reach (the sounds, the setup log file) hangs beside it as an IEventSink. It
+// touches no file and no device, so a view over it is tested without a machine image.
+//
+// Threads: one, the interface thread of whoever owns the list; nothing is queued.
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fmt/printf.h>
 
 // The value is also the index of the row's icon.
-enum EventKind { EVENT_WARNING = 0, EVENT_ERROR = 1, EVENT_INFO = 2 };
+enum EventKind : int { EVENT_WARNING = 0, EVENT_ERROR = 1, EVENT_INFO = 2 };
 
 struct EventRow {
-  int nKind = EVENT_INFO;
+  EventKind nKind = EVENT_INFO;
   std::string strTime;     // "HH:MM:SS", local time
   std::string strMessage;
 };
@@ -33,51 +37,50 @@ class IEventListObserver {
   virtual void OnEventsCleared() = 0;
 };
 
+// Hears a message as it is added: the sounds beside the rows, or the log file instead of them.
+class IEventSink {
+ public:
+  virtual ~IEventSink() = default;
+  virtual void OnMessage(EventKind kind, const std::string& message) = 0;
+};
+
 class CEventList {
  public:
   static constexpr size_t MAX_ROWS = 1000;
 
-  // The first list of the process fixes the setup log file path.
-  explicit CEventList(bool bSounds);
+  CEventList();
   CEventList(const CEventList&) = delete;
   CEventList& operator=(const CEventList&) = delete;
 
-  // From now on messages go to the setup log file; nothing switches it off.
-  void SetFileMode() { m_bFileMode = true; }
-  bool IsFileMode() const { return m_bFileMode; }
+  // Every later row is told to sink too (the sounds). The list does not own it.
+  void AddSink(IEventSink& sink) { m_sinks.push_back(&sink); }
+  // File mode: from now on messages go to logFile alone, not to the rows nor to other sinks.
+  // Nothing switches it off.
+  void SetFileMode(IEventSink& logFile) { m_pFileSink = &logFile; }
+  bool IsFileMode() const { return m_pFileSink != nullptr; }
 
   // Adds one formatted message (use AddEvent for formats).
-  void AddMessage(int kind, const std::string& message);
+  void AddMessage(EventKind kind, const std::string& message);
   void DeleteAllItems();
 
   const std::deque<EventRow>& GetRows() const { return m_rows; }
   void SetObserver(IEventListObserver* observer) { m_pObserver = observer; }
 
-  // Windows folder + "\Temp\ZentorInstallLog.txt", or empty when the machine had no Windows
-  // folder when the first list was made (file-mode messages are then dropped).
-  static const std::string& GetLogFilePath();
-
-  // Seams for tests and for platforms without sounds: where sounds go and what time it is.
-  void SetSoundPlayer(std::function<void(const std::string&)> player) {
-    m_soundPlayer = std::move(player);
-  }
+  // What time it is; the local time unless a test says otherwise.
   void SetClock(std::function<EventTime()> clock) { m_clock = std::move(clock); }
 
  private:
-  void AppendToLogFile(const std::string& message) const;
-
-  bool m_bSounds;
-  bool m_bFileMode = false;
   std::deque<EventRow> m_rows;
   IEventListObserver* m_pObserver = nullptr;
-  std::function<void(const std::string&)> m_soundPlayer;
+  IEventSink* m_pFileSink = nullptr;
+  std::vector<IEventSink*> m_sinks;
   std::function<EventTime()> m_clock;
 };
 
 // Formats printf-style and adds the row. Free text (a path, an exception's message) must be an
 // argument of "%s", never the format. Always reports success.
 template <typename... Args>
-bool AddEvent(CEventList& list, int kind, const char* format, const Args&... args) {
+bool AddEvent(CEventList& list, EventKind kind, const char* format, const Args&... args) {
   list.AddMessage(kind, fmt::sprintf(format, args...));
   return true;
 }

@@ -1,18 +1,12 @@
+// The model alone: no machine image is selected in this program, and no sound is played.
 #include "events/event_list.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "testing/temp_machine.h"
-
-namespace fs = std::filesystem;
-using testing_support::ReadTextFile;
-using testing_support::TempMachine;
-using testing_support::WriteTextFile;
+#include "events/event_sounds.h"
 
 namespace {
 
@@ -25,9 +19,15 @@ struct RecordingObserver : IEventListObserver {
   void OnEventsCleared() override { ++cleared; }
 };
 
+struct RecordingSink : IEventSink {
+  std::vector<std::string> messages;
+  void OnMessage(EventKind kind, const std::string& message) override {
+    messages.push_back(std::to_string(kind) + " " + message);
+  }
+};
+
 TEST(EventListTest, KeepsAtMostThousandRowsDroppingTheOldest) {
-  TempMachine machine;
-  CEventList list(false);
+  CEventList list;
   RecordingObserver observer;
   list.SetObserver(&observer);
   for (int i = 0; i <= 1000; ++i) AddEvent(list, EVENT_INFO, "row %d", i);
@@ -44,45 +44,45 @@ TEST(EventListTest, KeepsAtMostThousandRowsDroppingTheOldest) {
 }
 
 TEST(EventListTest, TimeIsTwoDigitsEach) {
-  TempMachine machine;
   struct Case {
     EventTime time;
     const char* text;
   } cases[] = {{{9, 5, 7}, "09:05:07"}, {{0, 0, 0}, "00:00:00"}, {{23, 59, 59}, "23:59:59"}};
   for (const Case& c : cases) {
-    CEventList list(false);
+    CEventList list;
     list.SetClock([&] { return c.time; });
     AddEvent(list, EVENT_ERROR, "x");
     ASSERT_EQ(list.GetRows().size(), 1u);
     EXPECT_EQ(list.GetRows()[0].strTime, c.text);
     EXPECT_EQ(list.GetRows()[0].nKind, EVENT_ERROR);
   }
+  // The local time by default: some well-formed time.
+  CEventList list;
+  AddEvent(list, EVENT_INFO, "now");
+  EXPECT_EQ(list.GetRows()[0].strTime.size(), 8u);
 }
 
 TEST(EventListTest, WarningsAndErrorsSoundInformationIsSilent) {
-  TempMachine machine;
   struct Case {
-    bool sounds;
-    int kind;
+    EventKind kind;
     std::vector<std::string> played;
   } cases[] = {
-      {true, EVENT_WARNING, {"SystemExclamation"}},
-      {true, EVENT_ERROR, {"SystemAsterisk"}},
-      {true, EVENT_INFO, {}},
-      {false, EVENT_ERROR, {}},
+      {EVENT_WARNING, {"SystemExclamation"}},
+      {EVENT_ERROR, {"SystemAsterisk"}},
+      {EVENT_INFO, {}},
   };
   for (const Case& c : cases) {
-    CEventList list(c.sounds);
     std::vector<std::string> played;
-    list.SetSoundPlayer([&](const std::string& name) { played.push_back(name); });
+    CEventSounds sounds([&](const std::string& name) { played.push_back(name); });
+    CEventList list;
+    list.AddSink(sounds);
     AddEvent(list, c.kind, "message");
-    EXPECT_EQ(played, c.played) << "kind " << c.kind << " sounds " << c.sounds;
+    EXPECT_EQ(played, c.played) << "kind " << c.kind;
   }
 }
 
 TEST(EventListTest, FreeTextWithPercentSignsIsShownUnchanged) {
-  TempMachine machine;
-  CEventList list(false);
+  CEventList list;
   AddEvent(list, EVENT_ERROR, "%s", "can't open 100%d %s %% C:\\x");
   AddEvent(list, EVENT_INFO, "packing file [%s] , os [%s]", "a%s.exe", "OS_TYPE_WINXP");
   ASSERT_EQ(list.GetRows().size(), 2u);
@@ -90,46 +90,24 @@ TEST(EventListTest, FreeTextWithPercentSignsIsShownUnchanged) {
   EXPECT_EQ(list.GetRows()[1].strMessage, "packing file [a%s.exe] , os [OS_TYPE_WINXP]");
 }
 
-TEST(EventListTest, FileModeAppendsOneCrLfLinePerMessageWithoutTimeOrKind) {
-  TempMachine machine;
-  CEventList list(true);
-  EXPECT_EQ(CEventList::GetLogFilePath(), "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt");
-  std::string log = machine.Host(CEventList::GetLogFilePath());
-  fs::create_directories(fs::path(log).parent_path());
-  WriteTextFile(log, "earlier run\r\n");
-  std::vector<std::string> played;
-  list.SetSoundPlayer([&](const std::string& name) { played.push_back(name); });
+TEST(EventListTest, FileModeSendsEverythingToTheLogSinkAloneFromThenOn) {
+  CEventList list;
+  RecordingObserver observer;
+  RecordingSink sounds, log;
+  list.SetObserver(&observer);
+  list.AddSink(sounds);
+  AddEvent(list, EVENT_ERROR, "before");
+  EXPECT_FALSE(list.IsFileMode());
 
-  list.SetFileMode();
-  AddEvent(list, EVENT_INFO, "first");
-  AddEvent(list, EVENT_ERROR, "%s", "50% done, caf\xC3\xA9\nnext");
+  list.SetFileMode(log);
+  AddEvent(list, EVENT_WARNING, "after %d", 1);
+  AddEvent(list, EVENT_INFO, "%s", "second");
 
-  // Earlier content kept; text mode turns every line feed into CR LF; 8-bit text.
-  EXPECT_EQ(ReadTextFile(log), "earlier run\r\nfirst\r\n50% done, caf\xE9\r\nnext\r\n");
-  EXPECT_TRUE(list.GetRows().empty());
-  EXPECT_TRUE(played.empty());
-}
-
-TEST(EventListTest, LogFileThatCannotBeOpenedLosesTheMessageQuietly) {
-  TempMachine machine;
-  CEventList list(false);
-  std::string log = machine.Host(CEventList::GetLogFilePath());
-  fs::remove_all(fs::path(log).parent_path());
-  list.SetFileMode();
-  AddEvent(list, EVENT_ERROR, "lost");
-  EXPECT_FALSE(fs::exists(log));
-  EXPECT_TRUE(list.GetRows().empty());
-}
-
-TEST(EventListTest, LogPathIsFixedByTheFirstList) {
-  TempMachine machine;
-  CEventList first(false);
-  const std::string path = CEventList::GetLogFilePath();
-  ASSERT_FALSE(path.empty());
-  std::string error;
-  ASSERT_TRUE(platform::SetMachineSetting("folder CSIDL_WINDOWS", "C:\\WinNT", error)) << error;
-  CEventList second(false);
-  EXPECT_EQ(CEventList::GetLogFilePath(), path);
+  EXPECT_TRUE(list.IsFileMode());
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"0 after 1", "2 second"}));
+  EXPECT_EQ(sounds.messages, std::vector<std::string>{"1 before"});
+  ASSERT_EQ(list.GetRows().size(), 1u);
+  EXPECT_EQ(observer.added, std::vector<std::string>{"before"});
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ TEST_F(DiskFullTest, EveryPointOfAFullDiskIsToldAsAFullDiskAndTheRegistryStaysSo
       if (failed == log.size()) {
         ++causes["(the log itself could not be written)"];
       } else {
+        // A row saying where may follow the cause.
+        while (failed > 0 && log[failed - 1].rfind("Path \"", 0) == 0) --failed;
         ASSERT_GE(failed, 2u);
         const std::string& what = log[failed - 2];
         const std::string& why = log[failed - 1];

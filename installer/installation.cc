@@ -2,127 +2,144 @@
 
 #include <vector>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
+#include "core/path_symbols.h"
+#include "core/product_files.h"
 #include "core/registry_entry.h"
 #include "core/setup_script.h"
 #include "core/system_helpers.h"
+#include "events/event_list.h"
 #include "installer/process_values.h"
 #include "installer/running_product.h"
 #include "installer/system_components.h"
-#include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/special_folders.h"
 
 namespace {
 
-struct ShortcutSpec {
+struct Shortcut {
   const char* file;         // in the start-menu folder
   const char* target;       // in the install folder
   const char* description;
 };
 
-const ShortcutSpec kShortcuts[] = {
-    {"\\Glaven Admin.lnk", "\\GlavenUI.exe", "Glaven Administration"},
-    {"\\Glaven Tutorial.lnk", "\\glaven_tutorial\\GlavenTutorial.exe", "Glaven Tutorial"},
+const Shortcut kShortcuts[] = {
+    {"\\Glaven Admin.lnk", kAdminUiName, "Glaven Administration"},
+    {"\\Glaven Tutorial.lnk", kTutorialName, "Glaven Tutorial"},
 };
 
-constexpr char kSetupScriptName[] = "\\Builder_glaven.txt";
-constexpr char kShellExtensionName[] = "\\Q7MigrationExt.dll";
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
 }  // namespace
 
-CInstallationEngine::CInstallationEngine(IInstallationHost& host, bool bSilent,
+// One step of a pass: its opening and closing rows (none when null), what it does and when.
+struct CInstallationEngine::PassStep {
+  enum When { BothPasses, FreshProductPass };
+  const char* start;
+  const char* done;
+  void (CInstallationEngine::*run)();
+  When when;
+};
+
+CInstallationEngine::CInstallationEngine(IInstallationHost& host, CEventList& list, bool bSilent,
                                          std::optional<std::string> silentArgument,
                                          std::string packagePath)
-    : m_bFailed(true),
-      m_bAdminPass(false),
+    : m_host(host),
+      m_list(list),
       m_bSilent(bSilent),
       m_strSilentArgument(bSilent ? std::move(silentArgument) : std::nullopt),
-      m_host(host),
       m_strPackagePath(std::move(packagePath)) {}
 
+CInstallationEngine::~CInstallationEngine() = default;
+
 void CInstallationEngine::RunInstallation() {
+  m_bRun = true;
   m_bFailed = true;
-  CEventList& list = m_host.GetEventList();
-  if (m_bSilent) list.SetFileMode();
   try {
     m_bAdminPass = true;
-    InstallAdminPart(list);
+    RunPass(ExtractionPass::Admin);
+    m_bFailed = false;
     m_bAdminPass = false;
-    InstallProduct(list);
+    RunPass(ExtractionPass::Product);
+    AddEvent(m_list, EVENT_INFO, "Setup completed without errors");
+    m_bFailed = false;
+    if (IsUpdateMode()) FinishUpdate();
   } catch (const CInstallException& e) {
-    ReportInstallException(list, e);
+    ReportInstallException(e);
+  } catch (const CSetupError& e) {
+    ReportUnexpectedException(&e);
   } catch (...) {
-    ReportUnexpectedException(list);
+    ReportUnexpectedException(nullptr);
   }
-  FinishRun(list);
+  m_pExtraction.reset();
+  FinishRun();
+}
+
+void CInstallationEngine::RunPass(ExtractionPass pass) {
+  static const PassStep kSteps[] = {
+      {"Extracting package content", "Extracting package finished",
+       &CInstallationEngine::ExtractFromPackage, PassStep::BothPasses},
+      {"Create Npfs aliases", "Creating aliases succeeded", &CInstallationEngine::CreateAliases,
+       PassStep::FreshProductPass},
+      {nullptr, nullptr, &CInstallationEngine::InstallDriver, PassStep::FreshProductPass},
+      {"Creating registry keys", "Creating registry finished",
+       &CInstallationEngine::CreateRegistryKeys, PassStep::BothPasses},
+      {"Creating shortcuts", "Creating shortcuts done", &CInstallationEngine::CreateShortcuts,
+       PassStep::BothPasses},
+  };
+  m_pass = pass;
+  const bool update = IsUpdateMode();
+  const bool product = pass == ExtractionPass::Product;
+  if (product && update) AddEvent(m_list, EVENT_INFO, "Updating more recent version.");
+  for (const PassStep& step : kSteps) {
+    if (step.when == PassStep::FreshProductPass && (!product || update)) continue;
+    if (step.start) AddEvent(m_list, EVENT_INFO, "%s", step.start);
+    (this->*step.run)();
+    if (step.done) AddEvent(m_list, EVENT_INFO, "%s", step.done);
+  }
 }
 
 void CInstallationEngine::ExtractFromPackage() {
-  m_strLastFolder.reset();
+  m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass);
+  m_nRecordIndex = 0;
+  m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
   package.EnumerateRecords(this);
 }
 
-void CInstallationEngine::InstallAdminPart(CEventList& list) {
-  AddEvent(list, EVENT_INFO, "Extracting package content");
-  ExtractFromPackage();
-  AddEvent(list, EVENT_INFO, "Extracting package finished");
-
-  AddEvent(list, EVENT_INFO, "Creating registry keys");
-  CreateRegistryKeys();
-  AddEvent(list, EVENT_INFO, "Creating registry finished");
-
-  AddEvent(list, EVENT_INFO, "Creating shortcuts");
-  CreateShortcuts(list);
-  AddEvent(list, EVENT_INFO, "Creating shortcuts done");
-
-  m_bFailed = false;
+void CInstallationEngine::OnRecordList(const std::vector<PackageRecord>& records) {
+  const int osType = GetOsType();
+  for (const PackageRecord& record : records)
+    if (IsMeantFor(record.osCode, osType)) ++m_nRecordCount;
 }
 
-void CInstallationEngine::InstallProduct(CEventList& list) {
-  const bool update = IsUpdateMode();
-  if (update) AddEvent(list, EVENT_INFO, "Updating more recent version.");
+bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* data,
+                                   uint32_t size) {
+  m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
+  return m_pExtraction->ExtractRecord(targetPath, data, size);
+}
 
-  AddEvent(list, EVENT_INFO, "Extracting package content");
-  ExtractFromPackage();
-  AddEvent(list, EVENT_INFO, "Extracting package finished");
+void CInstallationEngine::CreateAliases() {
+  const platform::DWORD result = CreateNpfsAliases();
+  if (result != platform::ERROR_SUCCESS)
+    throw CInstallException(GetWin32ErrorText(result));
+}
 
-  if (!update) {
-    AddEvent(list, EVENT_INFO, "Create Npfs aliases");
-    const platform::DWORD result = CreateNpfsAliases();
-    if (result != platform::ERROR_SUCCESS)
-      throw CInstallException(GetErrorMessageText(platform::HResultFromWin32(result)));
-    AddEvent(list, EVENT_INFO, "Creating aliases succeeded");
-
-    if (!InstallNetworkFilter()) {
-      // The error that ended the step, not whatever the message box leaves behind.
-      const platform::DWORD error = platform::GetLastError();
-      m_host.ShowMessage("Driver installation failed!", platform::BoxButtons::Ok,
-                         platform::BoxIcon::Error);
-      throw CInstallException("Driver installation failed", error);
-    }
+void CInstallationEngine::InstallDriver() {
+  if (!InstallNetworkFilter()) {
+    // The error that ended the step, not whatever the message box leaves behind.
+    const platform::DWORD error = platform::GetLastError();
+    m_host.Ask({PromptId::DriverInstallFailed, "Driver installation failed!",
+                platform::BoxButtons::Ok, platform::BoxIcon::Error});
+    throw CInstallException("Driver installation failed", error);
   }
-
-  AddEvent(list, EVENT_INFO, "Creating registry keys");
-  CreateRegistryKeys();
-  AddEvent(list, EVENT_INFO, "Creating registry finished");
-
-  AddEvent(list, EVENT_INFO, "Creating shortcuts");
-  CreateShortcuts(list);
-  AddEvent(list, EVENT_INFO, "Creating shortcuts done");
-
-  AddEvent(list, EVENT_INFO, "Setup completed without errors");
-  m_bFailed = false;
-
-  if (update) FinishUpdate();
 }
 
 void CInstallationEngine::CreateRegistryKeys() {
   if (m_bAdminPass) return;
 
-  const std::string scriptPath = GetInstallTempFolder() + kSetupScriptName;
+  const std::string scriptPath = GetInstallTempFolder() + "\\" + kBuilderScriptName;
   CSetupScript script;
   script.Load(scriptPath);
   // The script has done its job once loaded; it must not stay behind on the computer.
@@ -132,15 +149,19 @@ void CInstallationEngine::CreateRegistryKeys() {
   script.GetEntries(ENTRY_REGISTRY, entries);
   for (ScriptEntry* entry : entries) entry->Execute();
 
-  const int result = RegisterComServer(GetInstallFolder() + kShellExtensionName);
+  const std::string extension = GetInstallFolder() + "\\" + kShellExtensionName;
+  const int result = RegisterComServer(extension);
+  const platform::DWORD error = platform::GetLastError();
   if (result == -1)
-    throw CInstallException("ladlibrary::failed to register migrate shell extension");
+    throw CInstallException("ladlibrary::failed to register migrate shell extension", error,
+                            extension);
   if (result == -2)
-    throw CInstallException("getprocaddress::failed to register migrate shell extension");
-  if (result < 0) throw CInstallException(GetErrorMessageText(result));
+    throw CInstallException("getprocaddress::failed to register migrate shell extension", error,
+                            extension);
+  if (result < 0) throw CInstallException(GetErrorMessageText(result), error, extension);
 }
 
-void CInstallationEngine::CreateShortcuts(CEventList& list) {
+void CInstallationEngine::CreateShortcuts() {
   const std::string programs = GetSpecialFolderPath(platform::CSIDL_COMMON_PROGRAMS);
   // Without the common programs folder the folder below would be a relative path, made
   // wherever the setup happens to run: no folder then, and every shortcut is reported.
@@ -148,41 +169,51 @@ void CInstallationEngine::CreateShortcuts(CEventList& list) {
   if (!folder.empty()) CreateFolderTree(folder);
   if (!m_bAdminPass) return;
 
-  for (const ShortcutSpec& shortcut : kShortcuts) {
+  for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + shortcut.target, shortcut.description, linkPath) < 0)
-      AddEvent(list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
+        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
+      AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }
 
+RunOutcome CInstallationEngine::GetOutcome() const {
+  if (!m_bRun) return RunOutcome::NotRun;
+  if (!m_bFailed) return RunOutcome::Succeeded;
+  return m_bAdminPass ? RunOutcome::FailedFirstPass : RunOutcome::FailedSecondPass;
+}
+
+FinishAction CInstallationEngine::GetFinishAction() const {
+  if (m_bSilent) return FinishAction::ForceRestart;
+  if (m_bFailed || m_bAdminPass) return FinishAction::None;
+  return IsUpdateMode() ? FinishAction::NotifyRestart : FinishAction::AskRestart;
+}
+
 void CInstallationEngine::OnFinish() {
-  if (m_bSilent) {
+  const Prompt rebootFailed{PromptId::RebootFailed,
+                            "System reboot failed. Please restart at a later time!"};
+  const FinishAction action = GetFinishAction();
+  if (action == FinishAction::ForceRestart) {
     m_host.EndDialog(kDialogOk);
     // Forced whatever the outcome; a refused restart is only worth a note on standard error.
-    if (!RestartComputer())
-      m_host.ShowMessage("System reboot failed. Please restart at a later time!",
-                         platform::BoxButtons::Ok);
+    if (!RestartComputer()) m_host.Ask(rebootFailed);
     return;
   }
   if (!m_host.IsLastPageShown()) return;
-  if (m_bFailed || m_bAdminPass) {
+  if (action == FinishAction::None) {
     m_host.EndDialog(kDialogOk);
     return;
   }
-  bool restart;
-  if (IsUpdateMode()) {
-    m_host.ShowMessage(
-        "Computer restarts now in order changes to take effect! \r\n\r\nPlease save and close "
-        "all opened applications.",
-        platform::BoxButtons::Ok);
-    restart = true;
+  bool restart = true;
+  if (action == FinishAction::NotifyRestart) {
+    m_host.Ask({PromptId::UpdateRestartNotice,
+                "Computer restarts now in order changes to take effect! \r\n\r\nPlease save and "
+                "close all opened applications."});
   } else {
-    restart = m_host.ShowMessage("Computer must be restarted for changes to take effect! Restart?",
-                                 platform::BoxButtons::YesNo) == platform::BoxAnswer::Yes;
+    restart = m_host.Ask({PromptId::RestartQuestion,
+                          "Computer must be restarted for changes to take effect! Restart?",
+                          platform::BoxButtons::YesNo}) == platform::BoxAnswer::Yes;
   }
-  if (restart && !RestartComputer())
-    m_host.ShowMessage("System reboot failed. Please restart at a later time!",
-                       platform::BoxButtons::Ok);
+  if (restart && !RestartComputer()) m_host.Ask(rebootFailed);
   m_host.EndDialog(kDialogOk);
 }

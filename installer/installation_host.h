@@ -1,32 +1,59 @@
 #pragma once
 // What the installation engine needs of the window that drives it. The wizard implements it
 // over its buttons, its progress page and message boxes; a silent run implements it without
-// any window.
+// any window; a test answers the prompts by id.
+//
+// Threads: the engine has none of its own. Every call below is made on the interface thread,
+// from inside CInstallationEngine::RunInstallation or CInstallationEngine::OnFinish.
+#include <cstddef>
 #include <string>
 
 #include "platform/message_box.h"
 
-class CEventList;
-
 // Results of ending the dialog, as the platform's dialogs give them.
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
+
+// Which message box the engine shows: stable, whatever its text says.
+enum class PromptId {
+  DriverInstallFailed,  // "Driver installation failed!"
+  UnexpectedError,      // "Unexpected error occured"
+  SetupFailed,          // "Setup failed. Please wait while uninstall completes!!!"
+  UninstallDone,        // "Uninstall completed!!!" or "... with errors!!!"
+  RestartQuestion,      // Yes/No: restart now?
+  UpdateRestartNotice,  // the update restarts the computer
+  RebootFailed,         // "System reboot failed. ..."
+};
+
+struct Prompt {
+  PromptId id;
+  std::string text;
+  platform::BoxButtons buttons = platform::BoxButtons::Ok;
+  platform::BoxIcon icon = platform::BoxIcon::None;
+};
 
 class IInstallationHost {
  public:
   virtual ~IInstallationHost() = default;
 
   // A message box with the setup's caption. Returns the user's answer (Ok for an Ok box).
-  virtual platform::BoxAnswer ShowMessage(const std::string& text, platform::BoxButtons buttons,
-                                          platform::BoxIcon icon = platform::BoxIcon::None) = 0;
+  virtual platform::BoxAnswer Ask(const Prompt& prompt) = 0;
   virtual void EnableNext(bool enable) = 0;
   virtual void EnableCancel(bool enable) = 0;
+  // Before record `index` (0-based) of the `count` records this pass hands out; both passes
+  // count from 0 again.
+  virtual void OnRecordProgress(size_t index, size_t count) = 0;
   // Lets the window paint and take clicks while a long extraction runs.
   virtual void ProcessPendingMessages() = 0;
   // Ends the wizard with kDialogOk or kDialogCancel (after the running step has returned).
   virtual void EndDialog(int result) = 0;
   // Whether the last page (the progress page) is the one shown.
   virtual bool IsLastPageShown() const = 0;
-  // The progress page's event list: where every step is reported.
-  virtual CEventList& GetEventList() = 0;
 };
+
+// How the run ended, for the view to read once RunInstallation has returned.
+enum class RunOutcome { NotRun, Succeeded, FailedFirstPass, FailedSecondPass };
+
+// What OnFinish will do: close only, ask whether to restart, tell that the computer restarts
+// (an update), or restart without asking (a silent run, whatever its outcome).
+enum class FinishAction { None, AskRestart, NotifyRestart, ForceRestart };

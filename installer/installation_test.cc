@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/package.h"
 #include "core/signature.h"
 #include "installer/process_values.h"
+#include "installer/record_extraction.h"
 #include "installer/system_components.h"
 #include "events/event_list.h"
 #include "platform/files.h"
@@ -52,31 +54,35 @@ std::string Extracted(const std::string& path) { return "Extracted file \"" + pa
 // A wizard stand-in that records what the engine asks of it.
 class RecordingHost : public IInstallationHost {
  public:
-  platform::BoxAnswer ShowMessage(const std::string& text, platform::BoxButtons buttons,
-                                  platform::BoxIcon) override {
-    boxes.push_back(text);
-    return buttons == platform::BoxButtons::YesNo ? answer : platform::BoxAnswer::Ok;
+  platform::BoxAnswer Ask(const Prompt& prompt) override {
+    boxes.push_back(prompt.text);
+    prompts.push_back(prompt.id);
+    return prompt.buttons == platform::BoxButtons::YesNo ? answer : platform::BoxAnswer::Ok;
   }
   void EnableNext(bool enable) override { nextEnabled = enable; }
   void EnableCancel(bool enable) override { cancelEnabled = enable; }
+  void OnRecordProgress(size_t index, size_t count) override {
+    progress.push_back({index, count});
+  }
   void ProcessPendingMessages() override { ++pendingCalls; }
   void EndDialog(int result) override { endResult = result; }
   bool IsLastPageShown() const override { return lastPageShown; }
-  CEventList& GetEventList() override { return list; }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     for (const EventRow& row : list.GetRows()) lines.push_back(row.strMessage);
     return lines;
   }
-  std::vector<int> Kinds() const {
-    std::vector<int> kinds;
+  std::vector<EventKind> Kinds() const {
+    std::vector<EventKind> kinds;
     for (const EventRow& row : list.GetRows()) kinds.push_back(row.nKind);
     return kinds;
   }
 
-  CEventList list{false};
+  CEventList list;
   std::vector<std::string> boxes;
+  std::vector<PromptId> prompts;
+  std::vector<std::pair<size_t, size_t>> progress;
   platform::BoxAnswer answer = platform::BoxAnswer::Yes;
   int nextEnabled = -1;
   int cancelEnabled = -1;
@@ -177,16 +183,15 @@ class InstallationTest : public ::testing::Test {
   }
   // PendingFileRenameOperations as text, strings joined with "|".
   static std::string PendingOperations() {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
                                "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                               platform::KEY_READ, key) != platform::ERROR_SUCCESS)
+                               platform::KEY_READ, key.Receive()) != platform::ERROR_SUCCESS)
       return "";
     std::vector<uint8_t> data(65536);
     platform::DWORD size = static_cast<platform::DWORD>(data.size());
-    const bool read = platform::RegQueryValueEx(key, "PendingFileRenameOperations", nullptr,
+    const bool read = platform::RegQueryValueEx(key.Get(), "PendingFileRenameOperations", nullptr,
                                                 data.data(), &size) == platform::ERROR_SUCCESS;
-    platform::RegCloseKey(key);
     if (!read) return "";
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2) {
@@ -198,9 +203,9 @@ class InstallationTest : public ::testing::Test {
 
   // A fresh installation, run to the end, with its host.
   void Install(RecordingHost& host, const std::string& package) {
-    CInstallationEngine engine(host, false, std::nullopt, package);
+    CInstallationEngine engine(host, host.list, false, std::nullopt, package);
     engine.RunInstallation();
-    ASSERT_FALSE(engine.m_bFailed) << testing::PrintToString(host.Lines());
+    ASSERT_EQ(engine.GetOutcome(), RunOutcome::Succeeded) << testing::PrintToString(host.Lines());
   }
 
   testing_support::TempMachine machine_;
@@ -210,7 +215,7 @@ class InstallationTest : public ::testing::Test {
 
 TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace) {
   RecordingHost host;
-  CInstallationEngine engine(host, false, std::nullopt, BuildPackage(Product()));
+  CInstallationEngine engine(host, host.list, false, std::nullopt, BuildPackage(Product()));
   engine.RunInstallation();
 
   const std::vector<std::string> expected = {
@@ -248,12 +253,18 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   };
   EXPECT_THAT(host.Lines(), ElementsAreArray(expected));
   EXPECT_THAT(host.Kinds(), testing::Each(EVENT_INFO));
-  EXPECT_FALSE(engine.m_bFailed);
-  EXPECT_FALSE(engine.m_bAdminPass);
+  EXPECT_EQ(engine.GetOutcome(), RunOutcome::Succeeded);
+  EXPECT_FALSE(engine.IsFailed());
+  EXPECT_FALSE(engine.IsAdminPass());
+  EXPECT_EQ(engine.GetFinishAction(), FinishAction::AskRestart);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
-  EXPECT_EQ(host.pendingCalls, 2 * 13 + 1);  // every record of both passes, and Q7Clean.exe
+  EXPECT_EQ(host.pendingCalls, 2 * 13);  // once before every record of both passes
+  // Record i of n, before each record, counted afresh for the second pass.
+  ASSERT_EQ(host.progress.size(), 2u * 13);
+  for (size_t i = 0; i < host.progress.size(); ++i)
+    EXPECT_EQ(host.progress[i], std::make_pair(i % 13, size_t{13})) << i;
 
   EXPECT_EQ(Content(kInstall + "\\Q7Admin.exe"), "admin");
   EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "clean tool");
@@ -298,7 +309,7 @@ TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesT
   SetUpdateMode(true);
   RecordingHost host;
   CInstallationEngine engine(
-      host, false, std::nullopt,
+      host, host.list, false, std::nullopt,
       BuildPackage(Replacing(Replacing(Product(), "Q7Clean.exe", "new clean tool"),
                              "GlavenUI.exe", "new ui")));
   engine.RunInstallation();
@@ -377,28 +388,28 @@ TEST_F(InstallationTest, PassFilterDecidesByCaseSensitiveNamesAnywhereInThePath)
       {"\\deep\\er\\folders\\file.txt", false, true},
   };
   RecordingHost host;
-  CInstallationEngine engine(host, false);
-  const std::u16string data = u"x";
   for (const Case& c : cases) {
     for (bool adminPass : {true, false}) {
+      CRecordExtraction extraction(host, host.list,
+                                   adminPass ? ExtractionPass::Admin : ExtractionPass::Product);
       const std::string path = kInstall + c.target;
       fs::remove_all(Host(kInstall));
-      engine.m_bAdminPass = adminPass;
       const std::u16string target = platform::Utf8ToUtf16(kQ7 + c.target);
-      EXPECT_TRUE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
+      EXPECT_TRUE(
+          extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
       EXPECT_EQ(Exists(path), adminPass ? c.firstPass : c.secondPass)
           << c.target << (adminPass ? " first pass" : " second pass");
     }
   }
   // A path symbol the machine does not know leaves the record out.
   const std::u16string unknown = u"$(CSIDL_NOWHERE)\\file.txt";
-  EXPECT_FALSE(engine.ExtractRecord(unknown.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  EXPECT_FALSE(extraction.ExtractRecord(unknown.c_str(), reinterpret_cast<const uint8_t*>("x"), 1));
 }
 
 TEST_F(InstallationTest, ExtractionFailuresThrowWithTheirTextAndCode) {
   RecordingHost host;
-  CInstallationEngine engine(host, false);
-  engine.m_bAdminPass = false;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
   fs::create_directories(Host(kInstall));
   WriteTextFile(Host(kInstall + "\\blocked"), "a file where a folder must go");
   WriteTextFile(Host(kInstall + "\\readonly.txt"), "old");
@@ -417,7 +428,7 @@ TEST_F(InstallationTest, ExtractionFailuresThrowWithTheirTextAndCode) {
   for (const Case& c : cases) {
     const std::u16string target = platform::Utf8ToUtf16(kQ7 + c.target);
     try {
-      engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3);
+      extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3);
       ADD_FAILURE() << c.target << " did not throw";
     } catch (const CInstallException& e) {
       EXPECT_EQ(e.GetText(), c.text);
@@ -436,9 +447,9 @@ TEST_F(InstallationTest, UpdateLeavesOutARecordWhoseOldNameIsTaken) {
   WriteTextFile(Host(kInstall + "\\file.txt_old"), "from an earlier attempt");
   SetUpdateMode(true);
   RecordingHost host;
-  CInstallationEngine engine(host, false);
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
   const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\file.txt");
-  EXPECT_FALSE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_FALSE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
   EXPECT_EQ(Content(kInstall + "\\file.txt"), "current");
   EXPECT_EQ(Content(kInstall + "\\file.txt_old"), "from an earlier attempt");
   EXPECT_TRUE(host.list.GetRows().empty());
@@ -448,13 +459,55 @@ TEST_F(InstallationTest, CleanupToolInPlaceIsReplacedThroughTheRenameRoute) {
   fs::create_directories(Host(kInstall));
   WriteTextFile(Host(kInstall + "\\Q7Clean.exe"), "running copy");
   RecordingHost host;
-  CInstallationEngine engine(host, false);
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
   const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\Q7Clean.exe");
-  EXPECT_TRUE(engine.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_TRUE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
   EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "new");
   EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "running copy");
   EXPECT_THAT(PendingOperations(), HasSubstr(kInstall + "\\Q7Clean.exe_old||"));
   EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\Q7Clean.exe")));
+}
+
+TEST_F(InstallationTest, CleanupToolThatCannotBePutInPlaceIsStillListedAndThenWarnedAbout) {
+  fs::create_directories(Host(kInstall));
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe"), "running copy");
+  WriteTextFile(Host(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // No move at the next restart either.
+  ASSERT_EQ(platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE,
+                                     "SYSTEM\\CurrentControlSet\\Control\\Session Manager", true),
+            platform::ERROR_SUCCESS);
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\Q7Clean.exe");
+  EXPECT_TRUE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
+  EXPECT_THAT(host.Lines(),
+              ElementsAre(Extracted(kInstall + "\\Q7Clean.exe"),
+                          "File \"" + kInstall + "\\Q7Clean.exe\" could not be put in place"));
+  EXPECT_THAT(host.Kinds(), ElementsAre(EVENT_INFO, EVENT_WARNING));
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "running copy");
+  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // Its temporary copy is not left behind.
+  std::string temp;
+  ASSERT_TRUE(platform::GetTempPath(temp));
+  EXPECT_TRUE(fs::is_empty(Host(temp)));
+}
+
+TEST_F(InstallationTest, FoldersAreMadeAsDeepAsNeededAndMadeAgainWhenTheyVanish) {
+  RecordingHost host;
+  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+  const auto extract = [&](const std::string& relative) {
+    const std::u16string target = platform::Utf8ToUtf16(kQ7 + relative);
+    return extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("x"), 1);
+  };
+  EXPECT_TRUE(extract("\\a\\b\\c\\one.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\two.txt"));
+  // Removed behind the extraction's back, after it made them.
+  fs::remove_all(Host(kInstall + "\\a"));
+  EXPECT_TRUE(extract("\\a\\b\\c\\three.txt"));
+  EXPECT_TRUE(extract("\\a\\b\\four.txt"));
+  for (const char* file : {"\\a\\b\\c\\three.txt", "\\a\\b\\four.txt"})
+    EXPECT_EQ(Content(kInstall + file), "x") << file;
+  EXPECT_EQ(host.Lines().size(), 4u);
 }
 
 // How a failing run ends, by where it fails. "?" stands for any line.
@@ -480,7 +533,8 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {"Extracting package content", "Directory creation failed during extraction",
-        "Cannot create a file when that file already exists.", kFailed},
+        "Cannot create a file when that file already exists.",
+        "Path \"C:\\Program Files\\Vorantis\"", kFailed},
        {kPleaseWait},
        0},
       {"SecondPassReadOnlyFile",
@@ -499,15 +553,15 @@ const std::vector<FailureCase>& FailureCases() {
          return t.Product();
        },
        {Extracted(kInstall + "\\Q7MigrationExt.dll"),
-        "Directory creation failed during extraction", "?", kFailed, kUninstalled},
+        "Directory creation failed during extraction", "?", "Path \"" + kInstall + "\\temp\"",
+        kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassRegistryKeyReadOnly",
        [](InstallationTest& t) {
-         platform::HKEY key = 0;
+         platform::RegKey key;
          platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kServiceKey, 0,
-                                  platform::KEY_ALL_ACCESS, key, nullptr);
-         platform::RegCloseKey(key);
+                                  platform::KEY_ALL_ACCESS, key.Receive(), nullptr);
          platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, kServiceKey, true);
          return t.Product();
        },
@@ -525,7 +579,8 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Without(t.Product(), "Q7MigrationExt.dll");
        },
        {"Creating registry keys", "ladlibrary::failed to register migrate shell extension",
-        "The specified module could not be found.", kFailed, kUninstalled},
+        "The specified module could not be found.",
+        "Path \"" + kInstall + "\\Q7MigrationExt.dll\"", kFailed, kUninstalled},
        {kPleaseWait, kUninstalled},
        1},
       {"SecondPassBadSetupScript",
@@ -533,7 +588,18 @@ const std::vector<FailureCase>& FailureCases() {
          return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
                                             "REGISTRY_SECTION\n|broken|\n");
        },
-       {"Creating registry keys", "Setup Error! Unexpected error occured", kFailed, kUninstalled},
+       {"Creating registry keys", "Setup Error! Unexpected error occured",
+        kInstall + "\\temp\\Builder_glaven.txt, line 2: the line starts with a delimiter",
+        kFailed, kUninstalled},
+       {"Unexpected error occured", kPleaseWait, kUninstalled},
+       1},
+      {"SecondPassSetupScriptGrammar",
+       [](InstallationTest& t) {
+         return InstallationTest::Replacing(t.Product(), "Builder_glaven.txt",
+                                            "* the registry\nREGISTRY_SECTION\nDELETEKEY|HKLM|X|\n");
+       },
+       {"Creating registry keys", "Setup Error! Unexpected error occured", "Bad operation string",
+        "File \"" + kInstall + "\\temp\\Builder_glaven.txt\", line 3", kFailed, kUninstalled},
        {"Unexpected error occured", kPleaseWait, kUninstalled},
        1},
       {"SecondPassWithoutCleanupProgram",
@@ -566,7 +632,7 @@ TEST_P(FailureTest, EndsTheReport) {
   const FailureCase& c = GetParam();
   const std::string package = BuildPackage(c.prepare(*this));
   RecordingHost host;
-  CInstallationEngine engine(host, false, std::nullopt, package);
+  CInstallationEngine engine(host, host.list, false, std::nullopt, package);
   engine.RunInstallation();
 
   const std::vector<std::string> lines = host.Lines();
@@ -578,9 +644,22 @@ TEST_P(FailureTest, EndsTheReport) {
   }
   EXPECT_EQ(host.Kinds().back(), EVENT_ERROR);
   EXPECT_EQ(host.boxes, c.boxes);
+  // Each box by its stable id, which an answering host goes by.
+  const std::map<std::string, PromptId> ids = {
+      {"Driver installation failed!", PromptId::DriverInstallFailed},
+      {"Unexpected error occured", PromptId::UnexpectedError},
+      {kPleaseWait, PromptId::SetupFailed},
+      {kUninstalled, PromptId::UninstallDone}};
+  std::vector<PromptId> expectedIds;
+  for (const std::string& box : c.boxes) expectedIds.push_back(ids.at(box));
+  EXPECT_EQ(host.prompts, expectedIds);
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
-  EXPECT_TRUE(engine.m_bFailed);
-  EXPECT_EQ(engine.m_bAdminPass, c.name.rfind("FirstPass", 0) == 0);
+  const bool firstPass = c.name.rfind("FirstPass", 0) == 0;
+  EXPECT_TRUE(engine.IsFailed());
+  EXPECT_EQ(engine.IsAdminPass(), firstPass);
+  EXPECT_EQ(engine.GetOutcome(),
+            firstPass ? RunOutcome::FailedFirstPass : RunOutcome::FailedSecondPass);
+  EXPECT_EQ(engine.GetFinishAction(), FinishAction::None);
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
   // A run that got as far as the registry step leaves no setup script behind.
@@ -615,54 +694,70 @@ TEST_F(InstallationTest, ShortcutThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(lines.back(), "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
 }
 
-TEST(ErrorMessageText, SystemTextOrItsFallbacks) {
-  const std::vector<std::pair<platform::HRESULT, std::string>> cases = {
-      {platform::HResultFromWin32(platform::ERROR_ACCESS_DENIED), "Access is denied."},
-      {0, "The operation completed successfully."},
-      {static_cast<platform::HRESULT>(0x80040201u), "IDispatch error #1"},
-      {static_cast<platform::HRESULT>(0x8004FFFFu), "IDispatch error #65023"},
-      {static_cast<platform::HRESULT>(0x80040200u), "Unknown error 0x80040200"},
-      {static_cast<platform::HRESULT>(0x8BADF00Du), "Unknown error 0x8BADF00D"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(GetErrorMessageText(code), text) << code;
-}
-
 // Finishing the wizard: which question, and whether the computer restarts.
 TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
+  RecordingHost installed, failed, silentFailed;
+  CInstallationEngine succeeded(installed, installed.list, false, std::nullopt,
+                                BuildPackage(Product()));
+  succeeded.RunInstallation();
+  ASSERT_EQ(succeeded.GetOutcome(), RunOutcome::Succeeded);
+  const std::string missing = work_ + "/no-such-setup.exe";
+  CInstallationEngine firstPassFailed(failed, failed.list, false, std::nullopt, missing);
+  CInstallationEngine silentRun(silentFailed, silentFailed.list, true, std::nullopt, missing);
+  EXPECT_EQ(firstPassFailed.GetOutcome(), RunOutcome::NotRun);
+  firstPassFailed.RunInstallation();
+  silentRun.RunInstallation();
+  ASSERT_EQ(firstPassFailed.GetOutcome(), RunOutcome::FailedFirstPass);
+
   struct Case {
     const char* name;
-    bool silent, failed, lastPage, privilege;
+    CInstallationEngine& engine;
+    RecordingHost& host;
+    bool lastPage, privilege;
     platform::BoxAnswer answer;
-    std::vector<std::string> boxes;
+    FinishAction action;
+    std::vector<PromptId> prompts;
     unsigned boots;
     int endResult;
   };
-  const std::string question = "Computer must be restarted for changes to take effect! Restart?";
-  const std::string refused = "System reboot failed. Please restart at a later time!";
+  using P = PromptId;
   const std::vector<Case> cases = {
-      {"yes", false, false, true, true, platform::BoxAnswer::Yes, {question}, 1, kDialogOk},
-      {"no", false, false, true, true, platform::BoxAnswer::No, {question}, 0, kDialogOk},
-      {"not the last page", false, false, false, true, platform::BoxAnswer::Yes, {}, 0, -1},
-      {"failed", false, true, true, true, platform::BoxAnswer::Yes, {}, 0, kDialogOk},
-      {"no privilege", false, false, true, false, platform::BoxAnswer::Yes, {question, refused},
-       0, kDialogOk},
-      {"silent after a failure", true, true, true, true, platform::BoxAnswer::No, {}, 1,
-       kDialogOk},
+      {"yes", succeeded, installed, true, true, platform::BoxAnswer::Yes,
+       FinishAction::AskRestart, {P::RestartQuestion}, 1, kDialogOk},
+      {"no", succeeded, installed, true, true, platform::BoxAnswer::No, FinishAction::AskRestart,
+       {P::RestartQuestion}, 0, kDialogOk},
+      {"not the last page", succeeded, installed, false, true, platform::BoxAnswer::Yes,
+       FinishAction::AskRestart, {}, 0, -1},
+      {"failed", firstPassFailed, failed, true, true, platform::BoxAnswer::Yes,
+       FinishAction::None, {}, 0, kDialogOk},
+      {"no privilege", succeeded, installed, true, false, platform::BoxAnswer::Yes,
+       FinishAction::AskRestart, {P::RestartQuestion, P::RebootFailed}, 0, kDialogOk},
+      {"silent after a failure", silentRun, silentFailed, true, true, platform::BoxAnswer::No,
+       FinishAction::ForceRestart, {}, 1, kDialogOk},
+      {"silent, refused", silentRun, silentFailed, true, false, platform::BoxAnswer::No,
+       FinishAction::ForceRestart, {P::RebootFailed}, 0, kDialogOk},
   };
+  const std::map<PromptId, std::string> texts = {
+      {P::RestartQuestion, "Computer must be restarted for changes to take effect! Restart?"},
+      {P::RebootFailed, "System reboot failed. Please restart at a later time!"}};
   for (const Case& c : cases) {
     std::string error;
     ASSERT_TRUE(platform::SetMachineSetting("shutdown-privilege", c.privilege ? "yes" : "no",
                                             error));
     const unsigned bootsBefore = platform::BootCount();
-    RecordingHost host;
-    host.answer = c.answer;
-    host.lastPageShown = c.lastPage;
-    CInstallationEngine engine(host, c.silent);
-    engine.m_bFailed = c.failed;
-    engine.OnFinish();
-    EXPECT_EQ(host.boxes, c.boxes) << c.name;
+    c.host.boxes.clear();
+    c.host.prompts.clear();
+    c.host.endResult = -1;
+    c.host.answer = c.answer;
+    c.host.lastPageShown = c.lastPage;
+    EXPECT_EQ(c.engine.GetFinishAction(), c.action) << c.name;
+    c.engine.OnFinish();
+    EXPECT_EQ(c.host.prompts, c.prompts) << c.name;
+    std::vector<std::string> boxes;
+    for (PromptId id : c.prompts) boxes.push_back(texts.at(id));
+    EXPECT_EQ(c.host.boxes, boxes) << c.name;
     EXPECT_EQ(platform::BootCount() - bootsBefore, c.boots) << c.name;
-    EXPECT_EQ(host.endResult, c.endResult) << c.name;
+    EXPECT_EQ(c.host.endResult, c.endResult) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/product_files.h"
 #include "installer/run_program.h"
 #include "platform/objects.h"
 #include "platform/paths.h"
@@ -12,7 +13,7 @@ bool RunPreSetupNotice() {
   if (!platform::GetTempPath(temp) || platform::Utf16Length(temp) > platform::MAX_PATH)
     return false;
   if (temp.empty() || temp.back() != '\\') temp += '\\';
-  const std::string program = temp + "GlavenPreSetup.exe";
+  const std::string program = temp + kPreSetupProgramName;
 
   // A program left there by an earlier run must not be started in place of ours.
   if (!ExtractResourceToFile(kPreSetupResourceType, kPreSetupResourceNumber, program))

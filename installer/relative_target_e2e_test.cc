@@ -56,12 +56,13 @@ TEST_F(RelativeTargetTest, ADriveLessTargetLandsInRealFoldersBelowTheCurrentFold
   ExpectNoBackslashInAnyName();
 }
 
-TEST_F(RelativeTargetTest, ANameWindowsRefusesIsRefusedAndNothingIsCreated) {
+TEST_F(RelativeTargetTest, ANameWindowsRefusesIsRefusedWithARowThatNamesIt) {
   const std::string log = RunFromDeepFolder(BuildInstaller("..\\bad?name"));
+  EXPECT_NE(log.find("Path \"..\\bad?name\""), std::string::npos) << log;
   EXPECT_NE(log.find("The filename, directory name, or volume label syntax is incorrect."),
             std::string::npos) << log;
   EXPECT_NE(log.find("Glaven SETUP FAILED"), std::string::npos) << log;
-  EXPECT_FALSE(fs::exists(work_ + "/bad?name"));
+  EXPECT_FALSE(fs::exists(work_ + "/bad?name")) << log;
   ExpectNoBackslashInAnyName();
 }
 

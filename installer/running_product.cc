@@ -113,16 +113,15 @@ void FinishUpdate(const std::string& ownVersionText) {
   // An update from a 1017 build to a 1018 build must clear the product's started flag.
   if (ownVersionText.find("1018") != std::string::npos &&
       answer.find("1017") != std::string::npos) {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, "software\\vorantis\\glaven",
                                  platform::REG_OPTION_NON_VOLATILE,
                                  platform::KEY_QUERY_VALUE | platform::KEY_SET_VALUE |
                                      platform::KEY_CREATE_SUB_KEY,
-                                 key, nullptr) == platform::ERROR_SUCCESS) {
+                                 key.Receive(), nullptr) == platform::ERROR_SUCCESS) {
       const uint32_t zero = 0;
-      platform::RegSetValueEx(key, "GlavenAlreadyStarted", platform::REG_DWORD, &zero,
+      platform::RegSetValueEx(key.Get(), "GlavenAlreadyStarted", platform::REG_DWORD, &zero,
                               sizeof zero);
-      platform::RegCloseKey(key);
     }
   }
 }

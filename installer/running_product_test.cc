@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/product_device_fixture.h"
 #include "platform/registry.h"
+#include "testing/product_device_fixture.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+
+using testing_support::ServedProductDevice;
 
 namespace {
 
@@ -90,14 +92,13 @@ class FinishUpdateTest : public ::testing::Test {
       "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\Vorantis\\Q7";
 
   std::optional<uint32_t> StartedFlag() {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, "software\\vorantis\\glaven",
-                               platform::KEY_QUERY_VALUE, key) != platform::ERROR_SUCCESS)
+                               platform::KEY_QUERY_VALUE, key.Receive()) != platform::ERROR_SUCCESS)
       return std::nullopt;
     uint32_t value = 0;
     platform::DWORD type = 0, size = sizeof value;
-    const platform::LONG rc = platform::RegQueryValueEx(key, "GlavenAlreadyStarted", &type, &value, &size);
-    platform::RegCloseKey(key);
+    const platform::LONG rc = platform::RegQueryValueEx(key.Get(), "GlavenAlreadyStarted", &type, &value, &size);
     if (rc != platform::ERROR_SUCCESS || type != platform::REG_DWORD) return std::nullopt;
     return value;
   }

@@ -286,7 +286,8 @@ const std::vector<FailureCase>& FailureCases() {
          t.PrepareConfig();
          Block(t, kInstall + "\\temp");
        },
-       {"Directory creation failed during extraction", "?", kFailed, kUninstalled},
+       {"Directory creation failed during extraction", "?", "Path \"" + kInstall + "\\temp\"",
+        kFailed, kUninstalled},
        1},
       {"ReadOnlyTargetFile",
        [](SilentInstallTest& t) {
@@ -321,7 +322,24 @@ const std::vector<FailureCase>& FailureCases() {
       {"NoShellExtension",
        [](SilentInstallTest& t) { t.PrepareConfig("NDISInst.exe", false); },
        {"Creating registry keys", "ladlibrary::failed to register migrate shell extension",
-        "The specified module could not be found.", kFailed, kUninstalled},
+        "The specified module could not be found.",
+        "Path \"" + kInstall + "\\Q7MigrationExt.dll\"", kFailed, kUninstalled},
+       1},
+      {"MalformedSetupScriptLine",
+       [](SilentInstallTest& t) {
+         t.PrepareConfig();
+         // The package carries another script than the one the build reads.
+         std::string script = ReadTextFile(t.config_ + "/Builder_glaven.txt");
+         const std::string record = "\nBuilder_glaven.txt ";
+         const size_t at = script.find(record);
+         ASSERT_NE(at, std::string::npos);
+         script.replace(at + 1, record.size() - 2, "files/carried.txt");
+         WriteTextFile(t.config_ + "/Builder_glaven.txt", script);
+         WriteTextFile(t.config_ + "/files/carried.txt", "REGISTRY_SECTION\n|broken|\n");
+       },
+       {"Creating registry keys", "Setup Error! Unexpected error occured",
+        kInstall + "\\temp\\Builder_glaven.txt, line 2: the line starts with a delimiter",
+        kFailed, kUninstalled},
        1},
       {"FirstPassFails",
        [](SilentInstallTest& t) {
@@ -329,7 +347,7 @@ const std::vector<FailureCase>& FailureCases() {
          Block(t, "C:\\Program Files\\Vorantis");
        },
        {"Extracting package content", "Directory creation failed during extraction", "?",
-        kFailed},
+        "Path \"C:\\Program Files\\Vorantis\"", kFailed},
        0},
   };
   return cases;

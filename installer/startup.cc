@@ -4,6 +4,7 @@
 
 #include <fmt/printf.h>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/package.h"
 #include "core/path_symbols.h"
@@ -29,11 +30,7 @@ int Refuse(const std::string& text, platform::BoxIcon icon = platform::BoxIcon::
   return kExitRefused;
 }
 
-std::string LastErrorText() {
-  const platform::DWORD code = platform::GetLastError();
-  std::string text = platform::FormatSystemMessage(static_cast<platform::HRESULT>(code));
-  return text.empty() ? fmt::sprintf("error %u", code) : text;
-}
+std::string LastErrorText() { return GetWin32ErrorText(platform::GetLastError()); }
 
 // Whether the program's own file carries a package. A file that cannot be read gives a message
 // and no answer.

@@ -11,8 +11,8 @@
 
 #include "core/package.h"
 #include "core/signature.h"
-#include "installer/product_device_fixture.h"
 #include "platform/machine.h"
+#include "testing/product_device_fixture.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +20,8 @@ using testing::HasSubstr;
 using testing::Not;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
+
+using testing_support::ServedProductDevice;
 
 namespace {
 

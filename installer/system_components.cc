@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/product_files.h"
 #include "installer/process_values.h"
 #include "installer/run_program.h"
 #include "platform/files.h"
@@ -19,19 +20,7 @@ constexpr DWORD kNameRoom = 260;  // characters, terminator included
 constexpr DWORD kKeyAccess =
     platform::KEY_QUERY_VALUE | platform::KEY_SET_VALUE | platform::KEY_CREATE_SUB_KEY;
 
-const char* const kFilterFiles[] = {"\\NETIP.INF", "\\NETIP_M.INF", "\\tarq7ipflt.sys"};
-constexpr char kFilterInstaller[] = "\\NDISInst.exe";
 
-class KeyCloser {
- public:
-  explicit KeyCloser(platform::HKEY key) : key_(key) {}
-  ~KeyCloser() { platform::RegCloseKey(key_); }
-  KeyCloser(const KeyCloser&) = delete;
-  KeyCloser& operator=(const KeyCloser&) = delete;
-
- private:
-  platform::HKEY key_;
-};
 
 void AppendUnits(std::vector<uint8_t>& bytes, std::u16string_view text) {
   for (char16_t unit : text) {
@@ -87,11 +76,11 @@ DWORD TwinAliasValue(platform::HKEY key, const std::string& name) {
 }  // namespace
 
 DWORD CreateNpfsAliases() {
-  platform::HKEY key = 0;
+  platform::RegKey holder;
   if (LONG e = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, kKeyAccess,
-                                      key))
+                                      holder.Receive()))
     return static_cast<DWORD>(e);
-  KeyCloser closer(key);
+  const platform::HKEY key = holder.Get();
   // Counted once: the twins land after the last value and are not visited.
   DWORD count = 0;
   if (LONG e = platform::RegQueryInfoKey(key, nullptr, &count)) return static_cast<DWORD>(e);
@@ -109,29 +98,28 @@ DWORD CreateNpfsAliases() {
 // A result left by an earlier installation must not pass for this run's: a filter installer
 // that crashes before writing would otherwise count as a success.
 static void ForgetEarlierFilterResult() {
-  platform::HKEY key = 0;
-  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess, key) !=
-      platform::ERROR_SUCCESS)
+  platform::RegKey key;
+  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
+                             key.Receive()) != platform::ERROR_SUCCESS)
     return;
-  platform::RegDeleteValue(key, kFilterResultValue);
-  platform::RegCloseKey(key);
+  platform::RegDeleteValue(key.Get(), kFilterResultValue);
 }
 
 bool InstallNetworkFilter() {
   const std::string& temp = GetInstallTempFolder();
   bool succeeded = false;
   ForgetEarlierFilterResult();
-  if (RunProgram(MakeCommandLine(temp + kFilterInstaller), true)) {
-    platform::HKEY key = 0;
-    LONG rc = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess, key);
+  if (RunProgram(MakeCommandLine(temp + "\\" + kFilterInstallerName), true)) {
+    platform::RegKey key;
+    LONG rc = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
+                                     key.Receive());
     if (rc == platform::ERROR_SUCCESS) {
       uint32_t result = 0;
       DWORD size = sizeof result;
       // The type is not examined; a value that does not fit four bytes is no success either.
-      rc = platform::RegQueryValueEx(key, kFilterResultValue, nullptr, &result, &size);
+      rc = platform::RegQueryValueEx(key.Get(), kFilterResultValue, nullptr, &result, &size);
       if (rc != platform::ERROR_SUCCESS) result = 0;
       succeeded = result == 1;
-      platform::RegCloseKey(key);
     }
     // A missing or other result is the filter installer's failure, not a missing file of ours;
     // a registry that cannot be read (a full disk) says so itself.
@@ -141,7 +129,7 @@ bool InstallNetworkFilter() {
   }
   // Keep the error that ended the step: the clean-up below fails routinely (temp is not empty).
   const DWORD error = platform::GetLastError();
-  for (const char* file : kFilterFiles) platform::DeleteFile(temp + file);
+  for (const char* file : kFilterFileNames) platform::DeleteFile(temp + "\\" + file);
   platform::RemoveDirectory(temp);
   platform::SetLastError(error);
   return succeeded;

@@ -38,32 +38,30 @@ class AliasesTest : public ::testing::Test {
   // Replaces the aliases key's values with these, in this order.
   static void SetValues(const std::vector<Value>& values) {
     platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey);
-    platform::HKEY key = 0;
+    platform::RegKey key;
     ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, 0,
-                                       platform::KEY_ALL_ACCESS, key, nullptr),
+                                       platform::KEY_ALL_ACCESS, key.Receive(), nullptr),
               0);
     for (const Value& v : values)
-      ASSERT_EQ(platform::RegSetValueEx(key, v.name, v.type, v.data.data(),
+      ASSERT_EQ(platform::RegSetValueEx(key.Get(), v.name, v.type, v.data.data(),
                                         static_cast<platform::DWORD>(v.data.size())),
                 0);
-    platform::RegCloseKey(key);
   }
   // Every value of the key, in creation order.
   static std::vector<Value> Values() {
     std::vector<Value> values;
-    platform::HKEY key = 0;
+    platform::RegKey key;
     if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, platform::KEY_READ,
-                               key) != 0)
+                               key.Receive()) != 0)
       return values;
     for (platform::DWORD i = 0;; ++i) {
       Value v;
       platform::DWORD chars = 1024, size = 4096;
       v.data.resize(size);
-      if (platform::RegEnumValue(key, i, v.name, chars, &v.type, v.data.data(), &size) != 0) break;
+      if (platform::RegEnumValue(key.Get(), i, v.name, chars, &v.type, v.data.data(), &size) != 0) break;
       v.data.resize(size);
       values.push_back(v);
     }
-    platform::RegCloseKey(key);
     return values;
   }
 
@@ -185,15 +183,14 @@ TEST(NetworkFilterTest, SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesIts
 
   // A success left by an earlier installation does not count for an installer that crashes.
   for (const char* installer : {"NDISInst_crash.exe", ""}) {
-    platform::HKEY key = 0;
+    platform::RegKey key;
     ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey,
                                        platform::REG_OPTION_NON_VOLATILE, platform::KEY_ALL_ACCESS,
-                                       key, nullptr),
+                                       key.Receive(), nullptr),
               platform::ERROR_SUCCESS);
     const uint32_t one = 1;
-    ASSERT_EQ(platform::RegSetValueEx(key, "NDISSetup", platform::REG_DWORD, &one, sizeof one),
+    ASSERT_EQ(platform::RegSetValueEx(key.Get(), "NDISSetup", platform::REG_DWORD, &one, sizeof one),
               platform::ERROR_SUCCESS);
-    platform::RegCloseKey(key);
     fs::create_directories(temp);
     fs::remove(temp + "/NDISInst.exe");
     if (*installer)

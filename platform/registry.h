@@ -80,4 +80,47 @@ std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"
 std::vector<uint8_t> MakeMultiString(const std::vector<std::string>& strings);
 std::vector<std::string> SplitMultiString(const uint8_t* data, size_t size);
 
+// The one holder of an open key: it closes the key once, on every way out of its scope.
+//   RegKey key;
+//   if (RegOpenKeyEx(root, path, KEY_READ, key.Receive()) == ERROR_SUCCESS) use(key.Get());
+class RegKey {
+ public:
+  RegKey() = default;
+  explicit RegKey(HKEY key) : m_key(key) {}
+  ~RegKey() { Close(); }
+  RegKey(RegKey&& other) noexcept : m_key(other.Release()) {}
+  RegKey& operator=(RegKey&& other) noexcept {
+    if (this != &other) {
+      Close();
+      m_key = other.Release();
+    }
+    return *this;
+  }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+
+  HKEY Get() const { return m_key; }
+  explicit operator bool() const { return m_key != 0; }
+  // For the open and create calls to fill in; a key held before is closed first.
+  HKEY& Receive() {
+    Close();
+    return m_key;
+  }
+  // Closes now, for a caller that wants the result; ERROR_SUCCESS when nothing was held.
+  LONG Close() {
+    if (m_key == 0) return ERROR_SUCCESS;
+    const LONG result = RegCloseKey(m_key);
+    m_key = 0;
+    return result;
+  }
+  HKEY Release() {
+    const HKEY key = m_key;
+    m_key = 0;
+    return key;
+  }
+
+ private:
+  HKEY m_key = 0;
+};
+
 }  // namespace platform

@@ -24,15 +24,6 @@ constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Ses
 constexpr const char* kValueName = "PendingFileRenameOperations";
 constexpr const char* kNtPrefix = "\\??\\";
 
-// Closes the key on every path out.
-class Key {
- public:
-  ~Key() {
-    if (handle) RegCloseKey(handle);
-  }
-  HKEY handle = 0;
-};
-
 bool FailWith(LONG rc) { return Fail(static_cast<DWORD>(rc)); }
 
 // Every string of the value, empty ones included: a deletion's target is an empty string, so
@@ -133,17 +124,17 @@ bool RecordPendingOperation(const std::string& from, const std::string& to, bool
 
   PendingOperationsLock lock;
   if (!lock.Held()) return false;
-  Key key;
+  RegKey key;
   LONG rc = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, REG_OPTION_NON_VOLATILE,
-                           KEY_QUERY_VALUE | KEY_SET_VALUE, key.handle, nullptr);
+                           KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive(), nullptr);
   if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
   std::vector<std::string> strings;
-  if (!ReadStrings(key.handle, strings)) return false;
+  if (!ReadStrings(key.Get(), strings)) return false;
   if (strings.size() % 2 == 1) strings.pop_back();  // a damaged tail would pair up wrongly
   strings.push_back(kNtPrefix + fullFrom);
   strings.push_back(target);
   const std::vector<uint8_t> data = JoinStrings(strings);
-  rc = RegSetValueEx(key.handle, kValueName, REG_MULTI_SZ, data.data(),
+  rc = RegSetValueEx(key.Get(), kValueName, REG_MULTI_SZ, data.data(),
                      static_cast<DWORD>(data.size()));
   if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
   return true;
@@ -152,12 +143,12 @@ bool RecordPendingOperation(const std::string& from, const std::string& to, bool
 bool ReadPendingOperations(std::vector<PendingOperation>& operations, std::string* incomplete) {
   operations.clear();
   if (incomplete) incomplete->clear();
-  Key key;
-  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE, key.handle);
+  RegKey key;
+  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE, key.Receive());
   if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND)) return true;
   if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
   std::vector<std::string> strings;
-  if (!ReadStrings(key.handle, strings)) return false;
+  if (!ReadStrings(key.Get(), strings)) return false;
   size_t i = 0;
   for (; i + 1 < strings.size(); i += 2) {
     PendingOperation op;
@@ -175,11 +166,11 @@ bool ReadPendingOperations(std::vector<PendingOperation>& operations, std::strin
 }
 
 bool ClearPendingOperations() {
-  Key key;
-  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE, key.handle);
+  RegKey key;
+  LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE, key.Receive());
   if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND)) return true;
   if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
-  rc = RegDeleteValue(key.handle, kValueName);
+  rc = RegDeleteValue(key.Get(), kValueName);
   if (rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND) || rc == static_cast<LONG>(ERROR_SUCCESS))
     return true;
   return FailWith(rc);

@@ -29,9 +29,9 @@ constexpr const char* kWriterVariable = "GLAVEN_REGISTRY_WRITER";
 class WriterEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* spec = std::getenv(kWriterVariable);
-    if (!spec) return;
-    std::string s = spec;
+    const char* request = std::getenv(kWriterVariable);
+    if (!request) return;
+    std::string s = request;
     std::string prefix = s.substr(0, s.find(':'));
     long count = std::atol(s.substr(s.find(':') + 1).c_str());
     HKEY key = 0;

@@ -1,5 +1,7 @@
 #include "platform/posix/registry_store.h"
 
+#include <string>
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -196,7 +198,9 @@ DWORD RegistryStore::Setup() {
       e = FromSqlite(ins.Int(1, static_cast<int64_t>(i) + 1).Text(2, name).Text(3, name).Step(),
                      ERROR_CANTWRITE);
     }
-    if (e == ERROR_SUCCESS) e = Exec("PRAGMA user_version=1", ERROR_CANTWRITE);
+    if (e == ERROR_SUCCESS)
+      e = Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(),
+               ERROR_CANTWRITE);
   }
   if (e != ERROR_SUCCESS) {
     Rollback();

@@ -97,6 +97,35 @@ TEST(RegistryKeys, CreateOpenAreCaseInsensitiveAndKeepTheFirstSpelling) {
   EXPECT_EQ(SetSz(key, "Path", "x"), (LONG)ERROR_INVALID_HANDLE);
 }
 
+TEST(RegistryKeys, TheHolderClosesItsKeyExactlyOnce) {
+  TempMachine machine;
+  const auto open = [](RegKey& holder) {
+    return RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorantis", 0, KEY_ALL_ACCESS,
+                          holder.Receive(), nullptr);
+  };
+  HKEY first = 0, second = 0, moved = 0;
+  {
+    RegKey holder;
+    ASSERT_EQ(open(holder), (LONG)ERROR_SUCCESS);
+    first = holder.Get();
+    ASSERT_EQ(open(holder), (LONG)ERROR_SUCCESS);  // the key held before is closed first
+    second = holder.Get();
+    EXPECT_EQ(RegCloseKey(first), (LONG)ERROR_INVALID_HANDLE);
+    RegKey taker(std::move(holder));
+    EXPECT_FALSE(holder);
+    moved = taker.Get();
+    EXPECT_EQ(moved, second);
+  }
+  EXPECT_EQ(RegCloseKey(moved), (LONG)ERROR_INVALID_HANDLE);  // closed when the scope ended
+
+  RegKey early;
+  ASSERT_EQ(open(early), (LONG)ERROR_SUCCESS);
+  const HKEY raw = early.Get();
+  EXPECT_EQ(early.Close(), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(early.Close(), (LONG)ERROR_SUCCESS);  // nothing held any more
+  EXPECT_EQ(RegCloseKey(raw), (LONG)ERROR_INVALID_HANDLE);
+}
+
 TEST(RegistryKeys, MalformedPathsAreRefused) {
   TempMachine machine;
   struct Case {

@@ -26,29 +26,27 @@ constexpr const char* kValue = "PendingFileRenameOperations";
 
 // The value's raw bytes; false when it is missing.
 bool ReadPendingValue(std::vector<uint8_t>& data, platform::DWORD& type) {
-  platform::HKEY key = 0;
+  platform::RegKey key;
   if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kSessionManager, platform::KEY_READ,
-                             key) != 0)
+                             key.Receive()) != 0)
     return false;
   platform::DWORD size = 0;
-  bool found = platform::RegQueryValueEx(key, kValue, &type, nullptr, &size) == 0;
+  bool found = platform::RegQueryValueEx(key.Get(), kValue, &type, nullptr, &size) == 0;
   if (found) {
     data.resize(size);
-    found = platform::RegQueryValueEx(key, kValue, &type, data.data(), &size) == 0;
+    found = platform::RegQueryValueEx(key.Get(), kValue, &type, data.data(), &size) == 0;
   }
-  platform::RegCloseKey(key);
   return found;
 }
 
 void WritePendingValue(const std::vector<uint8_t>& data) {
-  platform::HKEY key = 0;
+  platform::RegKey key;
   ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kSessionManager, 0,
-                                     platform::KEY_ALL_ACCESS, key, nullptr),
+                                     platform::KEY_ALL_ACCESS, key.Receive(), nullptr),
             0);
-  ASSERT_EQ(platform::RegSetValueEx(key, kValue, platform::REG_MULTI_SZ, data.data(),
+  ASSERT_EQ(platform::RegSetValueEx(key.Get(), kValue, platform::REG_MULTI_SZ, data.data(),
                                     static_cast<platform::DWORD>(data.size())),
             0);
-  platform::RegCloseKey(key);
 }
 
 std::vector<uint8_t> Utf16(const std::u16string& text) {
@@ -165,13 +163,12 @@ TEST(PendingOperations, DamagedValuesAreReportedNotGuessed) {
   EXPECT_TRUE(fs::exists(machine.Host("C:\\keep.txt")));
 
   // A value of another type stays untouched, and the restart says what it could not read.
-  platform::HKEY key = 0;
+  platform::RegKey key;
   ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, kSessionManager, 0,
-                                     platform::KEY_ALL_ACCESS, key, nullptr),
+                                     platform::KEY_ALL_ACCESS, key.Receive(), nullptr),
             0);
   const char text[] = "x";
-  ASSERT_EQ(platform::RegSetValueEx(key, kValue, platform::REG_BINARY, text, 1), 0);
-  platform::RegCloseKey(key);
+  ASSERT_EQ(platform::RegSetValueEx(key.Get(), kValue, platform::REG_BINARY, text, 1), 0);
   const unsigned boots = platform::BootCount();
   EXPECT_FALSE(platform::CarryOutRestart(report, error));
   EXPECT_NE(error.find("PendingFileRenameOperations"), std::string::npos) << error;

@@ -170,13 +170,13 @@ std::string ValueLine(const std::string& name, DWORD type, const std::vector<uin
 // matched counts the values printed.
 LONG QueryKey(const RegKeyName& key, const std::string* only, bool recurse, std::string& out,
               int& matched) {
-  HKEY h = 0;
-  if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h)) return rc;
+  RegKey h;
+  if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h.Receive())) return rc;
   std::vector<Value> values;
   std::vector<std::string> subkeys;
-  LONG rc = ReadValues(h, values);
-  if (rc == ERROR_SUCCESS) rc = ReadSubkeys(h, subkeys);
-  RegCloseKey(h);
+  LONG rc = ReadValues(h.Get(), values);
+  if (rc == ERROR_SUCCESS) rc = ReadSubkeys(h.Get(), subkeys);
+  h.Close();  // not held while the subkeys are queried
   if (rc != ERROR_SUCCESS) return rc;
 
   std::string lines;
@@ -209,13 +209,13 @@ int Query(const Args& args) {
 
   std::string out = "\n";
   if (oneValue && !a.Has("s")) {
-    HKEY h = 0;
-    if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h)) return Failed(rc);
+    RegKey h;
+    if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h.Receive())) return Failed(rc);
     DWORD type = 0, size = 0;
-    LONG rc = RegQueryValueEx(h, name, &type, nullptr, &size);
+    LONG rc = RegQueryValueEx(h.Get(), name, &type, nullptr, &size);
     std::vector<uint8_t> data(size);
-    if (rc == ERROR_SUCCESS) rc = RegQueryValueEx(h, name, &type, data.data(), &size);
-    RegCloseKey(h);
+    if (rc == ERROR_SUCCESS) rc = RegQueryValueEx(h.Get(), name, &type, data.data(), &size);
+    h.Close();
     if (rc == (LONG)ERROR_FILE_NOT_FOUND && name.empty()) {
       out += key.display + "\n    (Default)    REG_SZ    (value not set)\n\n";
     } else if (rc != ERROR_SUCCESS) {
@@ -259,23 +259,22 @@ int Add(const Args& args) {
   problem = NameLimitProblem(key, writesValue ? &valueName : nullptr);
   if (!problem.empty()) return Error(problem + " Nothing was added.");
 
-  HKEY h = 0;
+  RegKey h;
   DWORD access = writesValue ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_READ;
-  if (LONG rc = RegCreateKeyEx(key.root, key.subKey, REG_OPTION_NON_VOLATILE, access, h, nullptr))
+  if (LONG rc = RegCreateKeyEx(key.root, key.subKey, REG_OPTION_NON_VOLATILE, access, h.Receive(), nullptr))
     return Failed(rc);
   LONG rc = ERROR_SUCCESS;
   if (writesValue) {
     std::string name = a.Has("v") ? a.values["v"] : std::string();
     DWORD size = 0;
-    if (!a.Has("f") && RegQueryValueEx(h, name, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-      RegCloseKey(h);
+    if (!a.Has("f") && RegQueryValueEx(h.Get(), name, nullptr, nullptr, &size) == ERROR_SUCCESS) {
       // reg.exe would ask; nobody can answer here, so nothing is overwritten without /f.
       return Error(fmt::format("The value {} already exists in {}; add /f to overwrite it.",
                                name.empty() ? "(Default)" : name, key.display));
     }
-    rc = RegSetValueEx(h, name, type, data.data(), static_cast<DWORD>(data.size()));
+    rc = RegSetValueEx(h.Get(), name, type, data.data(), static_cast<DWORD>(data.size()));
   }
-  RegCloseKey(h);
+  h.Close();
   if (rc != ERROR_SUCCESS) return Failed(rc);
   fmt::print("{}", kDone);
   return 0;
@@ -300,15 +299,15 @@ int Delete(const Args& args) {
   if (!values) {
     rc = RegDeleteTree(key.root, key.subKey);
   } else {
-    HKEY h = 0;
-    if ((rc = RegOpenKeyEx(key.root, key.subKey, KEY_QUERY_VALUE | KEY_SET_VALUE, h)))
+    RegKey h;
+    if ((rc = RegOpenKeyEx(key.root, key.subKey, KEY_QUERY_VALUE | KEY_SET_VALUE, h.Receive())))
       return Failed(rc);
     if (a.Has("va")) {
       std::vector<Value> all;
-      rc = ReadValues(h, all);
+      rc = ReadValues(h.Get(), all);
       if (rc == ERROR_SUCCESS && (rc = RegBeginTransaction()) == ERROR_SUCCESS) {
         for (const Value& v : all)
-          if ((rc = RegDeleteValue(h, v.name))) break;
+          if ((rc = RegDeleteValue(h.Get(), v.name))) break;
         if (rc == ERROR_SUCCESS) {
           rc = RegCommitTransaction();
         } else {
@@ -316,9 +315,8 @@ int Delete(const Args& args) {
         }
       }
     } else {
-      rc = RegDeleteValue(h, a.Has("v") ? a.values["v"] : std::string());
+      rc = RegDeleteValue(h.Get(), a.Has("v") ? a.values["v"] : std::string());
     }
-    RegCloseKey(h);
   }
   if (rc != ERROR_SUCCESS) return Failed(rc);
   fmt::print("{}", kDone);

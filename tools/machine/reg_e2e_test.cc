@@ -36,29 +36,27 @@ struct Value {
 using Snapshot = std::map<std::string, Value>;
 
 void Collect(HKEY root, const std::string& path, Snapshot& out) {
-  HKEY key = 0;
-  ASSERT_EQ(RegOpenKeyEx(root, path, KEY_READ, key), (LONG)ERROR_SUCCESS) << path;
+  RegKey key;
+  ASSERT_EQ(RegOpenKeyEx(root, path, KEY_READ, key.Receive()), (LONG)ERROR_SUCCESS) << path;
   for (DWORD i = 0;; ++i) {
     std::string name;
     DWORD chars = 16384, type = 0, size = 0;
-    if (RegEnumValue(key, i, name, chars, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    if (RegEnumValue(key.Get(), i, name, chars, &type, nullptr, &size) != ERROR_SUCCESS) break;
     std::vector<uint8_t> data(size);
     chars = 16384;
-    ASSERT_EQ(RegEnumValue(key, i, name, chars, &type, data.data(), &size), (LONG)ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumValue(key.Get(), i, name, chars, &type, data.data(), &size), (LONG)ERROR_SUCCESS);
     out[path + "\\" + name] = Value{type, data};
   }
   for (DWORD i = 0;; ++i) {
     std::string sub;
-    if (RegEnumKey(key, i, sub) != ERROR_SUCCESS) break;
+    if (RegEnumKey(key.Get(), i, sub) != ERROR_SUCCESS) break;
     Collect(root, path + "\\" + sub, out);
   }
-  RegCloseKey(key);
 }
 
 bool KeyExists(const std::string& path) {
-  HKEY key = 0;
-  bool found = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, KEY_READ, key) == ERROR_SUCCESS;
-  if (found) RegCloseKey(key);
+  RegKey key;
+  bool found = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, KEY_READ, key.Receive()) == ERROR_SUCCESS;
   return found;
 }
 

@@ -60,8 +60,8 @@ std::string ValueLines(const std::string& name, DWORD type, const std::vector<ui
 }
 
 bool ExportKey(const RegKeyName& key, std::string& out, std::string& error) {
-  HKEY h = 0;
-  if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h)) {
+  RegKey h;
+  if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h.Receive())) {
     error = fmt::format("{}: {}", key.display, RegErrorText(static_cast<DWORD>(rc)));
     return false;
   }
@@ -70,17 +70,16 @@ bool ExportKey(const RegKeyName& key, std::string& out, std::string& error) {
   for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
     std::string name;
     DWORD chars = 16384, type = 0, size = 0;
-    rc = RegEnumValue(h, i, name, chars, &type, nullptr, &size);
+    rc = RegEnumValue(h.Get(), i, name, chars, &type, nullptr, &size);
     if (rc != ERROR_SUCCESS) break;
     std::vector<uint8_t> data(size);
     chars = 16384;
-    rc = RegEnumValue(h, i, name, chars, &type, data.data(), &size);
+    rc = RegEnumValue(h.Get(), i, name, chars, &type, data.data(), &size);
     if (rc != ERROR_SUCCESS) break;
     data.resize(size);
     if (name.find_first_of("\r\n") != std::string::npos) {
       error = fmt::format("{}: a value name with a line break cannot be written to a .reg file",
                           key.display);
-      RegCloseKey(h);
       return false;
     }
     out += ValueLines(name, type, data);
@@ -91,11 +90,11 @@ bool ExportKey(const RegKeyName& key, std::string& out, std::string& error) {
     rc = ERROR_SUCCESS;
     for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
       std::string name;
-      rc = RegEnumKey(h, i, name);
+      rc = RegEnumKey(h.Get(), i, name);
       if (rc == ERROR_SUCCESS) subkeys.push_back(name);
     }
   }
-  RegCloseKey(h);
+  h.Close();  // not held while the subkeys are exported
   if (rc != ERROR_NO_MORE_ITEMS) {
     error = fmt::format("{}: {}", key.display, RegErrorText(static_cast<DWORD>(rc)));
     return false;

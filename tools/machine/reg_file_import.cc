@@ -284,38 +284,35 @@ bool ApplyRegFile(const std::vector<RegFileOp>& ops, std::string& error) {
     error = RegErrorText(static_cast<DWORD>(rc));
     return false;
   }
-  HKEY current = 0;
+  RegKey current;
   for (const RegFileOp& op : ops) {
     LONG rc = ERROR_SUCCESS;
     switch (op.kind) {
       case RegFileOp::kCreateKey:
-        if (current) RegCloseKey(current);
-        current = 0;
         rc = RegCreateKeyEx(op.key.root, op.key.subKey, REG_OPTION_NON_VOLATILE,
-                            KEY_QUERY_VALUE | KEY_SET_VALUE, current, nullptr);
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, current.Receive(), nullptr);
         break;
       case RegFileOp::kDeleteKey:
         rc = RegDeleteTree(op.key.root, op.key.subKey);
         if (rc == (LONG)ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
         break;
       case RegFileOp::kSetValue:
-        rc = RegSetValueEx(current, op.name, op.type, op.data.data(),
+        rc = RegSetValueEx(current.Get(), op.name, op.type, op.data.data(),
                            static_cast<DWORD>(op.data.size()));
         break;
       case RegFileOp::kDeleteValue:
-        rc = RegDeleteValue(current, op.name);
+        rc = RegDeleteValue(current.Get(), op.name);
         if (rc == (LONG)ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
         break;
     }
     if (rc != ERROR_SUCCESS) {
       RegRollbackTransaction();
-      if (current) RegCloseKey(current);
       error = fmt::format("line {}: {}: {}", op.line, op.key.display,
                           RegErrorText(static_cast<DWORD>(rc)));
       return false;
     }
   }
-  if (current) RegCloseKey(current);
+  current.Close();
   if (LONG rc = RegCommitTransaction()) {
     RegRollbackTransaction();
     error = RegErrorText(static_cast<DWORD>(rc));

@@ -43,15 +43,14 @@ TEST(MachineReboot, CarriesOutPendingOperationsInOrder) {
   EXPECT_FALSE(fs::exists(machine.Host("C:\\Program Files\\Q7Clean.exe_old")));
   EXPECT_EQ(ReadTextFile(machine.Host("C:\\Program Files\\Q7Clean.exe")), "new");
 
-  platform::HKEY key = 0;
+  platform::RegKey key;
   ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
                                    "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                                   platform::KEY_READ, key),
+                                   platform::KEY_READ, key.Receive()),
             0);
-  EXPECT_EQ(platform::RegQueryValueEx(key, "PendingFileRenameOperations", nullptr, nullptr,
+  EXPECT_EQ(platform::RegQueryValueEx(key.Get(), "PendingFileRenameOperations", nullptr, nullptr,
                                       nullptr),
             static_cast<platform::LONG>(platform::ERROR_FILE_NOT_FOUND));
-  platform::RegCloseKey(key);
 
   // A failed operation is reported and shows in the exit code; the boot still happens.
   ASSERT_TRUE(platform::MoveFileEx("C:\\gone.txt", "", platform::MOVEFILE_DELAY_UNTIL_REBOOT));

@@ -116,6 +116,30 @@ TEST_F(BuildCommandTest, AFailedRebuildEndsWithItsErrorRowAndLeavesThePreviousIn
   EXPECT_EQ(RunCommand("glaven-pack build . ", &output), 2);  // no --output
 }
 
+TEST_F(BuildCommandTest, AMalformedScriptLineIsShownWithItsFileAndLine) {
+  struct Case {
+    const char* line;       // put in as the script's third line
+    const char* rows;       // the error rows, their time left out
+  } cases[] = {
+      {"|files/GlavenUI.exe|X|a|any|",
+       R"(ERROR Unexpected exception
+ERROR Z:\\.*\\Builder_glaven\.txt, line 3: the line starts with a delimiter
+)"},
+      {"DELETEKEY|HKLM|X|",
+       R"(ERROR Bad operation string
+ERROR File "Z:\\.*\\Builder_glaven\.txt", line 3
+)"},
+  };
+  for (const Case& c : cases) {
+    WriteTextFile((config_ / "Builder_glaven.txt").string(),
+                  std::string("* broken\nREGISTRY_SECTION\n") + c.line + "\n");
+    std::string output;
+    EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 1);
+    const std::string rows = std::regex_replace(output, std::regex(R"(\d\d:\d\d:\d\d )"), "");
+    EXPECT_TRUE(std::regex_match(rows, std::regex(c.rows))) << output;
+  }
+}
+
 TEST_F(BuildCommandTest, SignRewritesTheProgramInPlaceAndRefusesAReadOnlyOne) {
   const fs::path tool = out_ / "tool.exe";
   WriteTextFile(tool.string(), "a program to sign");
@@ -146,7 +170,7 @@ TEST_F(BuildCommandTest, SignRewritesTheProgramInPlaceAndRefusesAReadOnlyOne) {
   EXPECT_EQ(RunCommand("glaven-pack sign " + Quote(tool) + " --key-folder " + Quote(nokeys), &output), 1);
   const std::vector<std::string> lines = Lines(output);
   ASSERT_GE(lines.size(), 2u) << output;
-  EXPECT_NE(lines[lines.size() - 2].find("ERROR Error while signing the package"), std::string::npos);
+  EXPECT_NE(output.find(" ERROR Error while signing the package\n"), std::string::npos) << output;
   EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(.* ERROR the signing key .*\\nokeys\\private_key )"
                                                         R"(cannot be read: The system cannot find the file specified\.)")))
       << output;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "builder/builder_jobs.h"
 #include "events/event_list.h"
 #include "platform/errors.h"
@@ -58,11 +59,7 @@ class CommandLineAnswers : public IBuilderQuestions {
   std::string m_strOutput;
 };
 
-std::string SystemText() {
-  platform::DWORD error = platform::GetLastError();
-  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
-  return text.empty() ? fmt::format("system error {}", error) : text;
-}
+std::string SystemText() { return GetWin32ErrorText(platform::GetLastError()); }
 
 // The jobs join names to folders with "\", so they get full Windows-form paths.
 bool FullPath(const char* command, const std::string& path, std::string& full) {
@@ -88,8 +85,10 @@ int ExitCodeOf(JobResult result) { return result == JobResult::Succeeded ? kExit
 // After a failed job: the job's row says only that signing failed; this one says why when the
 // key file is the reason.
 void ReportMissingKey(const std::string& keyFolder, CEventList& list) {
-  const auto& rows = list.GetRows();
-  if (rows.empty() || rows.back().strMessage != "Error while signing the package") return;
+  bool signingFailed = false;
+  for (const EventRow& row : list.GetRows())
+    signingFailed |= row.nKind == EVENT_ERROR && row.strMessage == "Error while signing the package";
+  if (!signingFailed) return;
   const std::string key = keyFolder + "\\private_key";
   std::vector<uint8_t> blob;
   if (platform::ReadWholeFile(key, blob)) return;
@@ -167,7 +166,7 @@ int RunBuild(const Args& args) {
   }
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
@@ -203,7 +202,7 @@ int RunSign(const Args& args) {
   if (!FullPath("sign", exe, fullExe) || !FullPath("sign", keyFolder, fullKeys)) return kExitUsage;
 
   CJobConsole console;
-  CEventList list(false);
+  CEventList list;
   list.SetObserver(&console);
   const JobResult result = RunSignExeJob(fullExe, fullKeys, list);
   if (result == JobResult::Failed) ReportMissingKey(fullKeys, list);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/package.h"
 #include "core/signature.h"
@@ -27,11 +28,7 @@ const char kExtractUsage[] =
     "list is damaged. Exit 0; 1 when a file cannot be written; 2 for bad usage, a file that\n"
     "cannot be read, carries no package or is damaged, or a target path that would leave DIR.\n";
 
-std::string SystemText() {
-  platform::DWORD error = platform::GetLastError();
-  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
-  return text.empty() ? fmt::format("system error {}", error) : text;
-}
+std::string SystemText() { return GetWin32ErrorText(platform::GetLastError()); }
 
 // The folder components under DIR for a target path; false when one of them would climb out.
 bool RelativeComponents(const std::string& targetPath, std::vector<std::string>& components) {

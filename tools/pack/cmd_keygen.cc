@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "core/signature.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
@@ -20,11 +21,7 @@ const char kKeygenUsage[] =
     "DIR/public_key. DIR is created when it is missing. Existing key files are kept unless\n"
     "--force is given. Exit 0; 1 when the files cannot be written; 2 for bad usage.\n";
 
-std::string SystemText() {
-  platform::DWORD error = platform::GetLastError();
-  std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
-  return text.empty() ? fmt::format("system error {}", error) : text;
-}
+std::string SystemText() { return GetWin32ErrorText(platform::GetLastError()); }
 
 bool ParseBits(const std::string& text, unsigned& bits) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)

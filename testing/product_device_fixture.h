@@ -12,7 +12,8 @@
 
 #include "platform/device.h"
 #include "platform/text.h"
-#include "installer/running_product.h"
+
+namespace testing_support {
 
 class ServedProductDevice {
  public:
@@ -112,3 +113,5 @@ class ServedProductDevice {
   DWORD outputSize_ = 0;
   std::thread thread_;
 };
+
+}  // namespace testing_support

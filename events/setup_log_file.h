@@ -1,0 +1,23 @@
+#pragma once
+// The setup log file: where a silent installation's messages go instead of rows.
+#include <string>
+
+#include "events/event_list.h"
+
+// Appends each message as one 8-bit line (CR LF), without time or kind, opening and closing the
+// file every time. A file that cannot be opened loses the message; the run is not affected.
+class CSetupLogFile : public IEventSink {
+ public:
+  // An empty path drops every message.
+  explicit CSetupLogFile(std::string path) : m_strPath(std::move(path)) {}
+
+  void OnMessage(EventKind kind, const std::string& message) override;
+  const std::string& GetPath() const { return m_strPath; }
+
+ private:
+  std::string m_strPath;
+};
+
+// One path for the whole process: the first call that finds the Windows folder fixes it as that
+// folder + "\Temp\ZentorInstallLog.txt"; empty while the machine has no Windows folder.
+const std::string& GetSetupLogFilePath();
