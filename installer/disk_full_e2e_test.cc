@@ -112,6 +112,12 @@ TEST_F(DiskFullTest, EveryPointOfAFullDiskIsToldAsAFullDiskAndTheRegistryStaysSo
       ++causes["refused at start-up: " + kDiskFull];
     } else {
       EXPECT_EQ(rc, 4) << out;
+      // Standard error tells the cause too, even when the log could not take it.
+      EXPECT_TRUE(out.find("GlavenSetup: " + kDiskFull + "\n") != std::string::npos ||
+                  out.find("GlavenSetup: Fatal error during installation.\n") != std::string::npos)
+          << out;
+      EXPECT_NE(out.find("GlavenSetup: setup log: C:\\WINDOWS\\Temp\\ZentorInstallLog.txt"),
+                std::string::npos) << out;
       const std::vector<std::string> log = Lines(ReadTextFile(mount_ + kLog));
       size_t failed = 0;
       while (failed < log.size() && log[failed] != kFailed) ++failed;
