@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
-# the unit and end-to-end tests there (extra ctest arguments are passed on). Any sanitizer report,
-# also from a program that a test starts, fails the run: reports land in build-asan/sanitizer/.
+# the unit and end-to-end tests there (extra ctest arguments are passed on). Any sanitizer report
+# fails the run: a finding stops the program with an error status, and AddressSanitizer's reports,
+# also from programs that a test starts, land in build-asan/sanitizer/ (g++'s UndefinedBehavior-
+# Sanitizer writes to standard error only, so a program that a test starts is caught by its status).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
