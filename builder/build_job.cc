@@ -6,6 +6,7 @@
 
 #include "builder/builder_jobs.h"
 #include "builder/job_failure.h"
+#include "core/error_text.h"
 #include "core/file_pack_entry.h"
 #include "core/install_exception.h"
 #include "core/package.h"
@@ -39,10 +40,8 @@ void WriteThroughPartialFile(const std::string& outputPath, CEventList& list,
     write(partialPath);
     if (!platform::MoveFileEx(partialPath, outputPath, platform::MOVEFILE_REPLACE_EXISTING)) {
       const platform::DWORD error = platform::GetLastError();
-      std::string text = platform::FormatSystemMessage(platform::HResultFromWin32(error));
       throw CInstallException(fmt::format("{}: {} (while renaming {} over it)", outputPath,
-                                          text.empty() ? fmt::format("system error {}", error) : text,
-                                          partialPath),
+                                          GetWin32ErrorText(error), partialPath),
                               error);
     }
   } catch (...) {

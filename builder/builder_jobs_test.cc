@@ -179,6 +179,12 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
        contains("b.txt"), true},
       {"empty source file", [](BuilderJobsTest& t) { WriteTextFile(t.Host("C:\\src\\a.txt"), ""); },
        contains("a.txt"), true},
+      {"read-only earlier output",
+       [](BuilderJobsTest& t) {
+         fs::permissions(t.Host("C:\\out\\setup.exe"), fs::perms::owner_write | fs::perms::group_write |
+                         fs::perms::others_write, fs::perm_options::remove);
+       },
+       contains("Access is denied. (while renaming C:\\out\\setup.exe.partial over it)"), true},
       {"missing private key", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\cfg\\private_key")); },
        equals("Error while signing the package"), true, "Path \"C:\\out\\setup.exe.partial\""},
   };
