@@ -62,7 +62,7 @@ rm "$work/small.blob"
   done
 } >"$work/config-small/Builder_glaven.txt"
 stub=$work/stub.exe
-head -c 2097152 /dev/urandom >"$stub"  # the program part: any file, of a program's size
+{ printf MZ; head -c 2097150 /dev/urandom; } >"$stub"  # the program part: a program's start and size
 cat "$work"/big/* "$work"/small/* >/dev/null  # both tools start from a warm cache
 
 # measure LABEL PREPARE COMMAND...: best wall time of $runs runs, and the peak RSS of that run.

@@ -1,14 +1,19 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "builder/builder_jobs.h"
 #include "builder/job_failure.h"
+#include "core/error_text.h"
 #include "core/file_pack_entry.h"
 #include "core/install_exception.h"
 #include "core/package.h"
 #include "core/product_files.h"
 #include "core/setup_script.h"
 #include "events/event_list.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -25,17 +30,38 @@ void ReportProgressOf(CSetupPackage& package, IPackProgress* progress,
   });
 }
 
+// Writes a package through write(partialPath) and renames it over outputPath only once it is
+// complete, so that a failed rebuild leaves the last good file as it was. On failure the partly
+// written file stays under its own name, and a row says where.
+void WriteThroughPartialFile(const std::string& outputPath, CEventList& list,
+                             const std::function<void(const std::string&)>& write) {
+  const std::string partialPath = PartialOutputName(outputPath);
+  try {
+    write(partialPath);
+    if (!platform::MoveFileEx(partialPath, outputPath, platform::MOVEFILE_REPLACE_EXISTING)) {
+      const platform::DWORD error = platform::GetLastError();
+      throw CInstallException(fmt::format("{}: {} (while renaming {} over it)", outputPath,
+                                          GetWin32ErrorText(error), partialPath),
+                              error);
+    }
+  } catch (...) {
+    if (platform::GetFileAttributes(partialPath) != platform::INVALID_FILE_ATTRIBUTES)
+      AddEvent(list, EVENT_INFO, "the partly written file stays as [%s]", partialPath);
+    throw;
+  }
+}
+
 // The cleanup program of the current folder, signed with the configuration folder's key.
 void SignCleanupProgram(const std::string& configFolder, CEventList& list) {
   const std::string folder = platform::GetCurrentDirectory();
   if (folder.empty()) throw CInstallException("cannot read the current folder");
   const std::string unsignedPath = folder + "\\" + kUnsignedCleanupProgramName;
   const std::string signedPath = folder + "\\" + kCleanupProgramName;
-  {
+  WriteThroughPartialFile(signedPath, list, [&](const std::string& partialPath) {
     CSetupPackage package(unsignedPath, std::string(), configFolder);
-    package.CopyProgramPart(signedPath);
+    package.CopyProgramPart(partialPath);
     package.Finish();
-  }
+  });
   AddEvent(list, EVENT_INFO, "Succsessfully builed [%s]", signedPath);
 }
 
@@ -43,19 +69,11 @@ bool FileAttributesReadable(const std::string& path) {
   return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
 }
 
-void BuildPackage(const BuildJobSettings& settings, const std::string& outputPath,
-                  CEventList& list) {
+void PackFiles(const BuildJobSettings& settings, const std::vector<ScriptEntry*>& entries,
+               const std::string& outputPath, CEventList& list) {
   const std::string& folder = settings.strConfigFolder;
-  const std::string builderScript = folder + "\\" + kBuilderScriptName;
   const std::string setupScript = folder + "\\" + kSetupTxtFileName;
   const std::string rollbackScript = folder + "\\" + kRollbackTxtFileName;
-
-  // The whole script is checked before the output is created.
-  CSetupScript script;
-  script.Load(builderScript);
-  std::vector<ScriptEntry*> entries;
-  script.GetEntries(ENTRY_FILE_PACK, entries);
-
   CSetupPackage package(settings.strProgramPart, std::string(), folder);
   ReportProgressOf(package, settings.pProgress, package.GetSourcePath());
   package.CopyProgramPart(outputPath);
@@ -85,6 +103,21 @@ void BuildPackage(const BuildJobSettings& settings, const std::string& outputPat
   }
 
   package.Finish();
+}
+
+void BuildPackage(const BuildJobSettings& settings, const std::string& outputPath,
+                  CEventList& list) {
+  const std::string builderScript = settings.strConfigFolder + "\\" + kBuilderScriptName;
+
+  // The whole script is checked before the output is created.
+  CSetupScript script;
+  script.Load(builderScript);
+  std::vector<ScriptEntry*> entries;
+  script.GetEntries(ENTRY_FILE_PACK, entries);
+
+  WriteThroughPartialFile(outputPath, list, [&](const std::string& partialPath) {
+    PackFiles(settings, entries, partialPath, list);
+  });
   AddEvent(list, EVENT_INFO, "packaging finished");
 }
 

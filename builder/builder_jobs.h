@@ -43,7 +43,9 @@ struct BuildJobSettings {
 };
 
 // Build: clears the list, optionally signs the cleanup program in the current folder, asks for
-// the output, packs the builder script's files and the optional scripts, signs.
+// the output, packs the builder script's files and the optional scripts, signs. Each package is
+// written to PartialOutputName of its output and renamed over the output once finished: a failed
+// build leaves an earlier output as it was and the partly written file under the partial name.
 JobResult RunBuildJob(const BuildJobSettings& settings, IBuilderQuestions& questions,
                       CEventList& list);
 
@@ -55,6 +57,9 @@ JobResult RunSignExeJob(const std::string& sourceExe, const std::string& configF
 // The save dialog's choice with ".exe" appended unless it already ends in exactly ".exe"
 // (case-sensitive) after at least one more character.
 std::string BuildOutputName(const std::string& chosenPath);
+
+// The file a package is written to before it replaces outputPath: outputPath + ".partial".
+std::string PartialOutputName(const std::string& outputPath);
 
 // "Signed" inserted before the last four characters: C:\x\tool.exe -> C:\x\toolSigned.exe.
 std::string SignedTempName(const std::string& sourceExe);

@@ -126,6 +126,7 @@ TEST_F(BuilderJobsTest, BuildPacksEveryEntryAndBothScriptsAndSigns) {
   EXPECT_EQ(records[3].targetPath,
             u"$(CSIDL_APPDATA)\\VorantisInstaller\\Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B");
   EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")).substr(0, sizeof kProgram - 1), kProgram);
+  EXPECT_FALSE(fs::exists(Host("C:\\out\\setup.exe.partial")));
 }
 
 TEST_F(BuilderJobsTest, ScriptWithoutEntriesAndFolderWithoutScriptsGivesAnEmptySignedPackage) {
@@ -148,7 +149,7 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     const char* name;
     std::function<void(BuilderJobsTest&)> arrange;
     std::function<bool(const std::string&)> rowMatches;
-    bool outputRemains;
+    bool partialRemains;     // the partly written package, under its partial name
     std::string where = "";  // the row after it, if any
   };
   auto startsWith = [](std::string prefix) {
@@ -178,13 +179,22 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
        contains("b.txt"), true},
       {"empty source file", [](BuilderJobsTest& t) { WriteTextFile(t.Host("C:\\src\\a.txt"), ""); },
        contains("a.txt"), true},
+      {"read-only earlier output",
+       [](BuilderJobsTest& t) {
+         fs::permissions(t.Host("C:\\out\\setup.exe"), fs::perms::owner_write | fs::perms::group_write |
+                         fs::perms::others_write, fs::perm_options::remove);
+       },
+       contains("Access is denied. (while renaming C:\\out\\setup.exe.partial over it)"), true},
       {"missing private key", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\cfg\\private_key")); },
-       equals("Error while signing the package"), true, "Path \"C:\\out\\setup.exe\""},
+       equals("Error while signing the package"), true, "Path \"C:\\out\\setup.exe.partial\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempMachine fresh;  // each case on its own image
     Arrange();
+    // A good installer of an earlier build, which a failed rebuild must leave as it was.
+    const std::string previous = "previous installer \x01\x02";
+    WriteTextFile(Host("C:\\out\\setup.exe"), previous);
     c.arrange(*this);
 
     EXPECT_EQ(Build(), JobResult::Failed);
@@ -200,7 +210,13 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     }
     for (size_t i = 0; i + errors < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
     EXPECT_NE(rows.back().second, "packaging finished");
-    EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe")), c.outputRemains);
+    EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")), previous);
+    EXPECT_EQ(fs::exists(Host("C:\\out\\setup.exe.partial")), c.partialRemains);
+    if (c.partialRemains) {
+      ASSERT_GT(rows.size(), errors);
+      EXPECT_EQ(rows[rows.size() - 1 - errors].second,
+                "the partly written file stays as [C:\\out\\setup.exe.partial]");
+    }
     EXPECT_EQ(answers_.saveAsked, 1);
     answers_.saveAsked = 0;
   }

@@ -20,3 +20,5 @@ std::string SignedTempName(const std::string& sourceExe) {
   }
   return sourceExe.substr(0, pos) + "Signed" + sourceExe.substr(pos);
 }
+
+std::string PartialOutputName(const std::string& outputPath) { return outputPath + ".partial"; }

@@ -1,6 +1,9 @@
 # glaven_add_tests(LIBS lib...): one GoogleTest program per *_test.cc of the calling folder.
 # The label comes from the file name: *_e2e_test.cc -> e2e, *_gui_test.cc -> gui, else unit.
 function(glaven_add_tests)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   foreach(src ${tests})

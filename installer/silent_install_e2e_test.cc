@@ -373,6 +373,23 @@ TEST_P(SilentFailureTest, ExitsWithFourAfterTheReportAndStillRestarts) {
   }
   EXPECT_EQ(CleanupRuns(), c.cleanupRuns);
   EXPECT_THAT(Info(), HasSubstr("boots: 1"));
+
+  // Standard error tells the cause, the log's rows before its last line, and where the log is.
+  const std::string logLine = "GlavenSetup: setup log: " + kLog + " (" + Host(kLog) + ")";
+  const std::vector<std::string> err = SplitLines(out, "\n");
+  const auto pleaseWait =
+      std::find(err.begin(), err.end(), "GlavenSetup: Setup failed. Please wait while uninstall completes!!!");
+  const auto logAt = std::find(err.begin(), err.end(), logLine);
+  ASSERT_TRUE(pleaseWait < logAt && logAt != err.end()) << out;
+  std::vector<std::string> told;
+  for (auto it = pleaseWait + 1; it != logAt; ++it) {
+    ASSERT_EQ(it->rfind("GlavenSetup: ", 0), 0u) << out;
+    told.push_back(it->substr(13));
+  }
+  ASSERT_GE(told.size(), 2u) << out;
+  const auto failedAt = std::find(lines.begin(), lines.end(), kFailed);
+  ASSERT_GE(failedAt - lines.begin(), static_cast<std::ptrdiff_t>(told.size()));
+  EXPECT_EQ(std::vector<std::string>(failedAt - told.size(), failedAt), told) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SilentFailureTest, testing::ValuesIn(FailureCases()),

@@ -1,11 +1,18 @@
 #include "installer/silent_installation.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
 #include "events/event_list.h"
 #include "events/setup_log_file.h"
 #include "installer/exit_codes.h"
 #include "installer/installation.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -25,17 +32,52 @@ class SilentInstallationHost : public IInstallationHost {
   bool IsLastPageShown() const override { return true; }
 };
 
+// The setup log file, keeping aside the error rows that say why a run failed: those go to
+// standard error as well, where whoever started the run looks first (and a full disk may have
+// kept them out of the log).
+class CauseKeepingLog : public IEventSink {
+ public:
+  explicit CauseKeepingLog(CSetupLogFile& file) : m_file(file) {}
+  void OnMessage(EventKind kind, const std::string& message) override {
+    m_file.OnMessage(kind, message);
+    // The rows after the run's last line (the clean-up's) tell no cause.
+    if (message == GetProductDisplayName() + " SETUP FAILED") m_bEnded = true;
+    if (kind == EVENT_ERROR && !m_bEnded) m_causes.push_back(message);
+  }
+  const std::vector<std::string>& GetCauses() const { return m_causes; }
+
+ private:
+  CSetupLogFile& m_file;
+  std::vector<std::string> m_causes;
+  bool m_bEnded = false;
+};
+
+void TellCauseOnStandardError(const std::vector<std::string>& causes, const std::string& logPath) {
+  const std::string& prefix = GetMessageBoxCaption();
+  for (const std::string& cause : causes) fmt::print(stderr, "{}: {}\n", prefix, cause);
+  std::string host;
+  if (logPath.empty())
+    fmt::print(stderr, "{}: no setup log was written: the computer has no Windows folder\n", prefix);
+  else if (platform::TranslatePath(logPath, host) && host != logPath)
+    fmt::print(stderr, "{}: setup log: {} ({})\n", prefix, logPath, host);
+  else
+    fmt::print(stderr, "{}: setup log: {}\n", prefix, logPath);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   // The report goes to the setup log file instead of rows.
   CSetupLogFile logFile(GetSetupLogFilePath());
+  CauseKeepingLog log(logFile);
   CEventList list;
-  list.SetFileMode(logFile);
+  list.SetFileMode(log);
   SilentInstallationHost host;
   CInstallationEngine engine(host, list, true, silentArgument);
   engine.RunInstallation();
   const bool failed = engine.IsFailed();
+  if (failed) TellCauseOnStandardError(log.GetCauses(), logFile.GetPath());
   engine.OnFinish();
   return failed ? kExitInstallFailed : kExitSuccess;
 }

@@ -115,16 +115,21 @@ bool InstallNetworkFilter() {
   ForgetEarlierFilterResult();
   if (RunProgram(MakeCommandLine(temp + "\\" + kFilterInstallerName), true)) {
     platform::RegKey key;
-    if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
-                               key.Receive()) == platform::ERROR_SUCCESS) {
+    LONG rc = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
+                                     key.Receive());
+    if (rc == platform::ERROR_SUCCESS) {
       uint32_t result = 0;
       DWORD size = sizeof result;
       // The type is not examined; a value that does not fit four bytes is no success either.
-      if (platform::RegQueryValueEx(key.Get(), kFilterResultValue, nullptr, &result, &size) !=
-          platform::ERROR_SUCCESS)
-        result = 0;
+      rc = platform::RegQueryValueEx(key.Get(), kFilterResultValue, nullptr, &result, &size);
+      if (rc != platform::ERROR_SUCCESS) result = 0;
       succeeded = result == 1;
     }
+    // A missing or other result is the filter installer's failure, not a missing file of ours;
+    // a registry that cannot be read (a full disk) says so itself.
+    if (!succeeded && (rc == platform::ERROR_SUCCESS || rc == platform::ERROR_FILE_NOT_FOUND ||
+                       rc == platform::ERROR_MORE_DATA))
+      platform::SetLastError(platform::ERROR_INSTALL_FAILURE);
   }
   // Keep the error that ended the step: the clean-up below fails routinely (temp is not empty).
   const DWORD error = platform::GetLastError();

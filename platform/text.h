@@ -11,6 +11,9 @@ namespace platform {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Whether text is well-formed UTF-8 (no stray bytes, overlong forms or surrogates).
+bool IsValidUtf8(std::string_view text);
+
 // Length in UTF-16 code units: the unit of Windows' length limits (260-character paths).
 size_t Utf16Length(std::string_view text);
 

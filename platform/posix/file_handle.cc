@@ -139,6 +139,9 @@ void File::Close() {
   fd_ = -1;
 }
 
+// open's answer for a folder, and for a FIFO or socket opened for writing with nobody reading.
+static bool NotAFile(int err) { return err == EISDIR || err == ENXIO; }
+
 bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition disposition,
                 DWORD flags) {
   Close();
@@ -155,7 +158,9 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
 
   const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
   const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
-  const int base = O_CLOEXEC | (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
+  // O_NONBLOCK: opening a FIFO must not wait for its other end; anything but a file is refused.
+  const int base = O_CLOEXEC | O_NONBLOCK |
+                   (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
   // Never O_TRUNC: a read-only file must refuse before it loses its content.
   const bool mayCreate = disposition == Disposition::CreateNew ||
                          disposition == Disposition::CreateAlways ||
@@ -167,14 +172,14 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     if (fd >= 0) {
       existed = false;
     } else if (errno != EEXIST) {
-      return errno == EISDIR ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
+      return NotAFile(errno) ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
     } else if (disposition == Disposition::CreateNew) {
       return Fail(ERROR_FILE_EXISTS);
     }
   }
   if (fd < 0) {
     fd = ::open(host.c_str(), base, mode);
-    if (fd < 0) return errno == EISDIR ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
+    if (fd < 0) return NotAFile(errno) ? Fail(ERROR_ACCESS_DENIED) : posix::FailFromErrnoFor(host);
   }
   auto refuse = [fd](DWORD code) {
     ::close(fd);
@@ -184,13 +189,17 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   if (existed) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return refuse(posix::Win32FromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
+    // A folder, a FIFO, a device or a socket is no file to read or write.
+    if (!S_ISREG(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
     // Windows refuses to write to a read-only file, whoever asks (root included).
     if (wantWrite && posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
     if (truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0)
       return refuse(posix::Win32FromErrno(errno));
   }
   if (ownerOnly && ::fchmod(fd, 0600) != 0) return refuse(posix::Win32FromErrno(errno));
+  const int fileFlags = ::fcntl(fd, F_GETFL);
+  if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0)
+    return refuse(posix::Win32FromErrno(errno));
   fd_ = fd;
   // CreateAlways and OpenAlways tell the caller that the file was there.
   SetLastError(existed && (disposition == Disposition::CreateAlways ||

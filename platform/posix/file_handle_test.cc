@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +61,20 @@ TEST_F(FileHandleTest, OpenResultsAsOnWindows) {
     EXPECT_EQ(platform::GetLastError(), c.error);
     EXPECT_FALSE(fs::exists(Path("nothing.txt")));
   }
+  // What is not a file is refused at once, without waiting for the other end of a FIFO.
+  ASSERT_EQ(testing_support::RunCommand("mkfifo '" + Path("fifo") + "'"), 0);
+  for (platform::DWORD access : {platform::GENERIC_READ, platform::GENERIC_WRITE, kReadWrite}) {
+    for (Disposition disposition : {Disposition::OpenExisting, Disposition::CreateAlways}) {
+      File fifo;
+      EXPECT_FALSE(fifo.Open(Path("fifo"), access, 0, disposition));
+      EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
+    }
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(platform::ReadWholeFile(Path("fifo"), bytes));
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", bytes));
+
   File file;
   ASSERT_TRUE(file.Open(Path("there.txt"), kReadWrite, 0, Disposition::CreateAlways));
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_ALREADY_EXISTS);

@@ -259,10 +259,11 @@ bool ListFolder(const std::string& folder, std::vector<FindData>& entries) {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data) {
   std::string host;
   if (!TranslatePath(path, host)) return false;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO must not make us wait for a writer; only files are read.
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailFromErrnoFor(host);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0) {
     ::close(fd);
     return Fail(ERROR_ACCESS_DENIED);
   }

@@ -55,6 +55,11 @@ bool YesNo(const std::string& value, std::string& out) {
 
 // Settings that hold a Windows folder: "X:\..." without a trailing backslash (but "X:\").
 bool NormalizeFolderValue(const std::string& value, std::string& out, std::string& error) {
+  // Paths are UTF-8 in memory and UTF-16 on Windows: stray bytes name no folder at all.
+  if (!IsValidUtf8(value)) {
+    error = "the folder path is not UTF-8 text";
+    return false;
+  }
   std::string path;
   for (char c : value) {
     char d = c == '/' ? '\\' : c;

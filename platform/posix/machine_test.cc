@@ -121,7 +121,8 @@ TEST(Machine, BadSettingsChangeNothing) {
       {"admin", "true"},  {"shutdown-privilege", "1"},  {"colour", "blue"},
       {"folder CSIDL_FONTS", "C:\\Fonts"},       {"folder CSIDL_SYSTEM", "system32"},
       {"folder CSIDL_SYSTEM", "C:\\a|b"},        {"folder CSIDL_SYSTEM", "C:\\a\nos=4.0"},
-      {"folder CSIDL_SYSTEM", "\\\\server\\share"},
+      {"folder CSIDL_SYSTEM", "\\\\server\\share"},  {"folder CSIDL_SYSTEM", "C:\\\xff\xfe"},
+      {"folder CSIDL_SYSTEM", "\xff\xfe"},
   };
   for (const Case& k : cases) {
     std::string error;

@@ -29,6 +29,16 @@ bool HasDrive(const std::string& path) {
   return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
 }
 
+// Characters Windows refuses in a name (ERROR_INVALID_NAME): control characters, wildcards,
+// quotes, pipes, angle brackets, and a colon after the drive (no file streams stand in here).
+bool HasInvalidNameCharacter(const std::string& windowsPath) {
+  for (size_t i = 2; i < windowsPath.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(windowsPath[i]);
+    if (c < 0x20 || std::strchr("<>:\"|?*", c)) return true;
+  }
+  return false;
+}
+
 // "\\server\share", "\\?\C:\x", "\\.\DEVICE": forms the image has nothing behind.
 bool IsNetworkOrDeviceForm(const std::string& path) {
   return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
@@ -108,11 +118,16 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
   std::string windowsPath = path;
   // "\dir": the root of the current folder's drive, as on Windows.
   if (path[0] == '\\') windowsPath = GetCurrentDirectory().substr(0, 2) + path;
+  // "..\x\y" is a Windows path relative to the current folder ("\" never stays in a name).
+  if (!HasDrive(windowsPath) && path[0] != '/' && path.find('\\') != std::string::npos &&
+      !GetFullPathName(path, windowsPath))
+    return false;
   if (!HasDrive(windowsPath)) {
     hostPath = path;  // a host path, taken as it is
     return true;
   }
   if (Utf16Length(windowsPath) >= MAX_PATH) return posix::Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (HasInvalidNameCharacter(windowsPath)) return posix::Fail(ERROR_INVALID_NAME);
 
   std::string base;
   char drive = static_cast<char>(windowsPath[0] & ~0x20);

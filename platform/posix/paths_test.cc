@@ -122,6 +122,25 @@ TEST(TranslatePath, RefusesWhatTheImageCannotHold) {
   EXPECT_EQ(TranslateError("\\\\.\\TARVEADM"), ERROR_BAD_PATHNAME);
   EXPECT_EQ(TranslateError("C:\\" + std::string(257, 'a')), ERROR_FILENAME_EXCED_RANGE);
   Translate("C:\\" + std::string(256, 'a'));  // 259 characters still fit
+  for (const char* name : {"C:\\a<b", "C:\\a>b", "C:\\a\"b", "C:\\a|b", "C:\\a?b", "C:\\a*b",
+                           "C:\\a:b", "C:\\a\tb", "..\\a?b"})
+    EXPECT_EQ(TranslateError(name), ERROR_INVALID_NAME) << name;
+}
+
+TEST(TranslatePath, TakesARelativePathWithBackslashesFromTheCurrentFolderAsWindowsDoes) {
+  testing_support::TempMachine machine;
+  const std::string c = machine.root() + "/drive_c";
+  fs::create_directories(c + "/Work/Deep/Er");
+  fs::create_directories(c + "/Other");
+  fs::path saved = fs::current_path();
+  fs::current_path(c + "/Work/Deep/Er");
+  EXPECT_EQ(Translate("..\\..\\x\\c.txt"), c + "/Work/x/c.txt");
+  EXPECT_EQ(Translate("..\\..\\..\\OTHER\\.\\c.txt"), c + "/Other/c.txt");
+  EXPECT_EQ(Translate("..\\..\\..\\..\\..\\..\\..\\c.txt"), c + "/c.txt");  // never above the root
+  EXPECT_EQ(Translate("sub\\c.txt"), c + "/Work/Deep/Er/sub/c.txt");
+  // Host paths that a user types stay as they are.
+  EXPECT_EQ(Translate("sub/c.txt"), "sub/c.txt");
+  fs::current_path(saved);
 }
 
 TEST(HostToWindowsPath, GivesDriveCInsideTheImageAndZElsewhere) {

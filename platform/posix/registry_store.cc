@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
+#include "platform/posix/errno_map.h"
 #include "platform/text.h"
 
 namespace platform::posix {
@@ -18,6 +21,10 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 
+// The connection whose results FromSqlite translates (one registry database is open per process):
+// what an I/O error means, a full disk above all, is only told by its system error number.
+sqlite3* g_connection = nullptr;
+
 DWORD FromSqlite(int rc, DWORD failure) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
@@ -28,6 +35,13 @@ DWORD FromSqlite(int rc, DWORD failure) {
       return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_FULL:
       return ERROR_DISK_FULL;
+    case SQLITE_IOERR: {
+      const int err = g_connection ? sqlite3_system_errno(g_connection) : 0;
+      if (err == ENOSPC || err == EDQUOT) return ERROR_DISK_FULL;
+      if (err != 0) return Win32FromErrno(err);
+      return (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ) ? ERROR_READ_FAULT
+                                                                         : ERROR_WRITE_FAULT;
+    }
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
       return ERROR_BADDB;
@@ -104,8 +118,12 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& machineRoo
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
       path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  g_connection = db;
+  // Extended codes tell a read error from a write error when the system gives no number.
+  if (db) sqlite3_extended_result_codes(db, 1);
   if (rc != SQLITE_OK) {
-    error = FromSqlite(rc, ERROR_CANTOPEN);
+    error = FromSqlite(db ? sqlite3_extended_errcode(db) : rc, ERROR_CANTOPEN);
+    g_connection = nullptr;
     sqlite3_close(db);
     return nullptr;
   }
@@ -118,6 +136,7 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& machineRoo
 RegistryStore::~RegistryStore() {
   if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   for (auto& entry : statements_) sqlite3_finalize(entry.second);
+  if (g_connection == db_) g_connection = nullptr;
   sqlite3_close(db_);
 }
 

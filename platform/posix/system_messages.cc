@@ -60,6 +60,7 @@ const MessageRow kMessages[] = {
     {ERROR_OLD_WIN_VERSION, "The specified program requires a newer version of Windows."},
     {ERROR_NOT_ALL_ASSIGNED, "Not all privileges referenced are assigned to the caller."},
     {ERROR_PRIVILEGE_NOT_HELD, "A required privilege is not held by the client."},
+    {ERROR_INSTALL_FAILURE, "Fatal error during installation."},
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The specified image file did not contain a resource section."},
     {ERROR_RESOURCE_TYPE_NOT_FOUND,
      "The specified resource type cannot be found in the image file."},

@@ -1,6 +1,7 @@
 // glaven-machine reg: the image's registry in the syntax of Windows' reg.exe.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -48,6 +49,39 @@ int Syntax(const std::string& problem) {
 }
 
 int Failed(LONG rc) { return Error(RegErrorText(static_cast<DWORD>(rc))); }
+
+// A file's error in the system's words: a missing .reg file is no missing registry key.
+std::string FileErrorText(DWORD code) {
+  std::string text = FormatSystemMessage(HResultFromWin32(code));
+  return text.empty() ? fmt::format("error {}", code) : text;
+}
+
+// Windows' limits, checked before anything is created: each key name at most 255 characters,
+// a value name at most 16,383. Empty when the names fit.
+constexpr size_t kMaxKeyNameChars = 255;
+// The first bytes of a long name for a message, never cutting a character in two.
+std::string Head(const std::string& name) {
+  size_t n = std::min<size_t>(name.size(), 32);
+  while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n);
+}
+constexpr size_t kMaxValueNameChars = 16383;
+std::string NameLimitProblem(const RegKeyName& key, const std::string* valueName) {
+  size_t start = 0;
+  while (start <= key.subKey.size()) {
+    size_t end = key.subKey.find('\\', start);
+    if (end == std::string::npos) end = key.subKey.size();
+    const size_t length = Utf16Length(std::string_view(key.subKey).substr(start, end - start));
+    if (length > kMaxKeyNameChars)
+      return fmt::format("The key name {}... has {} characters; a key name holds at most {}.",
+                         Head(key.subKey.substr(start, end - start)), length, kMaxKeyNameChars);
+    start = end + 1;
+  }
+  if (valueName && Utf16Length(*valueName) > kMaxValueNameChars)
+    return fmt::format("The value name {}... has {} characters; a value name holds at most {}.",
+                       Head(*valueName), Utf16Length(*valueName), kMaxValueNameChars);
+  return std::string();
+}
 
 // The words after the operation: positional arguments and /options (or -options), any case.
 struct RegArgs {
@@ -221,6 +255,10 @@ int Add(const Args& args) {
   if (writesValue && !ParseRegData(type, a.values["d"], separator, data, problem))
     return Error(problem);
 
+  const std::string valueName = a.Has("v") ? a.values["v"] : std::string();
+  problem = NameLimitProblem(key, writesValue ? &valueName : nullptr);
+  if (!problem.empty()) return Error(problem + " Nothing was added.");
+
   RegKey h;
   DWORD access = writesValue ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_READ;
   if (LONG rc = RegCreateKeyEx(key.root, key.subKey, REG_OPTION_NON_VOLATILE, access, h.Receive(), nullptr))
@@ -297,7 +335,7 @@ int Export(const Args& args) {
   std::vector<uint8_t> bytes;
   if (!ExportRegFile(key, bytes, problem)) return Error(problem);
   if (!WriteWholeFile(file, bytes.data(), bytes.size()))
-    return Error(fmt::format("Cannot write {}: {}", file, RegErrorText(GetLastError())));
+    return Error(fmt::format("Cannot write {}: {}", file, FileErrorText(GetLastError())));
   fmt::print("{}", kDone);
   return 0;
 }
@@ -310,7 +348,7 @@ int Import(const Args& args) {
   const std::string& file = a.positional[0];
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(file, bytes))
-    return Error(fmt::format("Cannot read {}: {}", file, RegErrorText(GetLastError())));
+    return Error(fmt::format("Cannot read {}: {}", file, FileErrorText(GetLastError())));
   std::vector<RegFileOp> ops;
   if (!ParseRegFile(bytes, ops, problem) || !ApplyRegFile(ops, problem))
     return Error(fmt::format("{}: {} (nothing was imported)", file, problem));

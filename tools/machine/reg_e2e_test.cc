@@ -134,6 +134,28 @@ TEST(RegCommand, BadInputChangesNothing) {
   EXPECT_FALSE(KeyExists("Software\\Bad"));
   EXPECT_EQ(Reg("add \"HKXX\\Software\\Bad\""), 1);
   EXPECT_EQ(Reg("frobnicate"), 1);
+
+  // Names past Windows' limits are refused before anything is made, and the limit is named.
+  const struct {
+    std::string arguments;
+    const char* says;
+  } limits[] = {
+      {key.substr(0, key.size() - 1) + "\\" + std::string(256, 'k') + "\"", "at most 255"},
+      {key + " /v " + std::string(16384, 'v') + " /d x", "at most 16383"},
+  };
+  for (const auto& c : limits) {
+    std::string out;
+    EXPECT_EQ(Reg("add " + c.arguments, &out), 1);
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_FALSE(KeyExists("Software\\Bad"));
+  }
+  EXPECT_EQ(Reg("add " + key + " /v " + std::string(16383, 'v') + " /d x"), 0);
+  EXPECT_EQ(Reg("add " + key.substr(0, key.size() - 1) + "\\" + std::string(255, 'k') + "\""), 0);
+
+  // A missing .reg file is a missing file, not a missing key.
+  std::string out;
+  EXPECT_EQ(Reg("import '" + machine.dir() + "/none.reg'", &out), 1);
+  EXPECT_NE(out.find("The system cannot find the file specified."), std::string::npos) << out;
 }
 
 TEST(RegCommand, ReadOnlyKeyRefusesWrites) {

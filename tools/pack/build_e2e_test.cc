@@ -104,16 +104,19 @@ TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifie
   EXPECT_NE(verdict.find("signature: valid"), std::string::npos);
 }
 
-TEST_F(BuildCommandTest, AFailedBuildEndsWithItsErrorRowAndExitOne) {
-  fs::remove(config_ / "files" / "NETIP.INF");
+TEST_F(BuildCommandTest, AFailedRebuildEndsWithItsErrorRowAndLeavesThePreviousInstaller) {
   std::string output;
+  ASSERT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 0) << output;
+  const std::vector<uint8_t> previous = testing_support::ReadBytes((out_ / "setup.exe").string());
+  fs::remove(config_ / "files" / "NETIP.INF");
   EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe"), &output), 1);
   std::vector<std::string> lines = Lines(output);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(\d\d:\d\d:\d\d ERROR .*NETIP\.INF.*)")))
       << lines.back();
   EXPECT_EQ(output.find("packaging finished"), std::string::npos);
-  EXPECT_TRUE(fs::exists(out_ / "setup.exe"));  // the partly written output stays
+  EXPECT_EQ(testing_support::ReadBytes((out_ / "setup.exe").string()), previous);
+  EXPECT_TRUE(fs::exists(out_ / "setup.exe.partial"));  // the partly written output stays
 
   EXPECT_EQ(RunCommand("glaven-pack build . ", &output), 2);  // no --output
 }
@@ -165,6 +168,35 @@ TEST_F(BuildCommandTest, SignRewritesTheProgramInPlaceAndRefusesAReadOnlyOne) {
   EXPECT_NE(output.find(" ERROR exesign: cannot delete source file"), std::string::npos) << output;
   EXPECT_EQ(ReadTextFile(locked.string()), "read-only program");
   EXPECT_FALSE(fs::exists(out_ / "lockedSigned.exe"));
+
+  // Without a key the job's row says that signing failed, and one more row says why.
+  const fs::path nokeys = out_ / "nokeys";
+  fs::create_directories(nokeys);
+  EXPECT_EQ(RunCommand("glaven-pack sign " + Quote(tool) + " --key-folder " + Quote(nokeys), &output), 1);
+  const std::vector<std::string> lines = Lines(output);
+  ASSERT_GE(lines.size(), 2u) << output;
+  EXPECT_NE(output.find(" ERROR Error while signing the package\n"), std::string::npos) << output;
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(.* ERROR the signing key .*\\nokeys\\private_key )"
+                                                        R"(cannot be read: The system cannot find the file specified\.)")))
+      << output;
+}
+
+TEST_F(BuildCommandTest, AStubThatIsNoProgramIsRefusedBeforeAnythingIsWritten) {
+  const fs::path empty = out_ / "empty.exe", text = out_ / "text.exe";
+  WriteTextFile(empty.string(), "");
+  WriteTextFile(text.string(), "plain words");
+  for (const fs::path& stub : {empty, text, out_ / "missing.exe"}) {
+    std::string output;
+    EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe") + " --stub " + Quote(stub), &output), 1)
+        << stub;
+    EXPECT_NE(output.find("--stub " + stub.string() + ": "), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(out_ / "setup.exe"));
+  }
+  const fs::path script = out_ / "script.exe";
+  WriteTextFile(script.string(), "#!/bin/sh\nexit 0\n");
+  std::string output;
+  EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "setup.exe") + " --stub " + Quote(script), &output), 0)
+      << output;
 }
 
 }  // namespace

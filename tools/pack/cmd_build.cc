@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -7,6 +8,8 @@
 #include "builder/builder_jobs.h"
 #include "events/event_list.h"
 #include "platform/errors.h"
+#include "platform/file_handle.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/job_console.h"
@@ -20,14 +23,18 @@ const char kBuildUsage[] =
     "beside glaven-pack) followed by a package of every file that CONFIG_FOLDER/Builder_glaven.txt\n"
     "lists in its FILE_PACK_SECTION, setup.txt and rollback.txt when present, signed with\n"
     "CONFIG_FOLDER/private_key. FILE gets \".exe\" appended unless it ends in \".exe\".\n"
+    "PROGRAM must be a program (starting with an ELF header, \"MZ\" or \"#!\").\n"
     "Source paths in the builder script are taken as written: relative ones from the current\n"
     "folder.\n"
     "\n"
     "--sign-cleanup first signs q7cleanunsigned_glaven.exe of the current folder into\n"
     "q7clean_glaven.exe there.\n"
     "\n"
+    "FILE is written as FILE.partial and renamed to FILE once complete: a failed build leaves an\n"
+    "earlier FILE as it was, and what it wrote stays in FILE.partial.\n"
+    "\n"
     "Prints one \"HH:MM:SS INFO|ERROR text\" row per step. Exit 0 when the build finished, 1 when\n"
-    "it ended with an error row (a partly written FILE stays), 2 for bad usage.\n";
+    "it ended with an error row, 2 for bad usage.\n";
 
 const char kSignUsage[] =
     "usage: glaven-pack sign EXE --key-folder DIR\n"
@@ -80,6 +87,45 @@ bool DefaultProgramPart(std::string& path) {
 
 int ExitCodeOf(JobResult result) { return result == JobResult::Succeeded ? kExitOk : kExitFailed; }
 
+// After a failed job: the job's row says only that signing failed; this one says why when the
+// key file is the reason.
+void ReportMissingKey(const std::string& keyFolder, CEventList& list) {
+  bool signingFailed = false;
+  for (const EventRow& row : list.GetRows())
+    signingFailed |= row.nKind == EVENT_ERROR && row.strMessage == "Error while signing the package";
+  if (!signingFailed) return;
+  const std::string key = keyFolder + "\\private_key";
+  std::vector<uint8_t> blob;
+  if (platform::ReadWholeFile(key, blob)) return;
+  AddEvent(list, EVENT_ERROR, "the signing key %s cannot be read: %s", key, SystemText());
+}
+
+// A program part must be a program: a Windows program, an ELF program or a script.
+bool IsProgram(const std::string& path, std::string& why) {
+  platform::File file;
+  if (!file.Open(path, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                 platform::Disposition::OpenExisting)) {
+    why = SystemText();
+    return false;
+  }
+  uint8_t head[4] = {};
+  size_t got = 0;
+  if (!file.ReadAt(0, head, sizeof head, got)) {
+    why = SystemText();
+    return false;
+  }
+  if (got == 0) {
+    why = "the file is empty";
+    return false;
+  }
+  const bool elf = got == 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+  const bool mz = got >= 2 && head[0] == 'M' && head[1] == 'Z';
+  const bool script = got >= 2 && head[0] == '#' && head[1] == '!';
+  if (elf || mz || script) return true;
+  why = "it is not a program (no ELF, MZ or #! start)";
+  return false;
+}
+
 }  // namespace
 
 int RunBuild(const Args& args) {
@@ -114,6 +160,11 @@ int RunBuild(const Args& args) {
   BuildJobSettings settings;
   if (!FullPath("build", folder, settings.strConfigFolder)) return kExitUsage;
   if (haveStub) {
+    std::string why;
+    if (!IsProgram(stub, why)) {
+      fmt::print(stderr, "glaven-pack build: --stub {}: {}\n", stub, why);
+      return kExitFailed;
+    }
     settings.strProgramPart = stub;
   } else if (!DefaultProgramPart(settings.strProgramPart)) {
     return kExitFailed;
@@ -124,7 +175,9 @@ int RunBuild(const Args& args) {
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
-  return ExitCodeOf(RunBuildJob(settings, answers, list));
+  const JobResult result = RunBuildJob(settings, answers, list);
+  if (result == JobResult::Failed) ReportMissingKey(settings.strConfigFolder, list);
+  return ExitCodeOf(result);
 }
 
 int RunSign(const Args& args) {
@@ -156,5 +209,7 @@ int RunSign(const Args& args) {
   CJobConsole console;
   CEventList list;
   list.SetObserver(&console);
-  return ExitCodeOf(RunSignExeJob(fullExe, fullKeys, list));
+  const JobResult result = RunSignExeJob(fullExe, fullKeys, list);
+  if (result == JobResult::Failed) ReportMissingKey(fullKeys, list);
+  return ExitCodeOf(result);
 }

@@ -145,6 +145,10 @@ TEST_F(PackToolTest, VerifyAndListExitCodes) {
   std::string output;
   EXPECT_EQ(Pack("verify " + Quote(Path("missing.exe")) + " --public-key " + Quote(Path("keys")), &output), 2);
   EXPECT_NE(output.find("The system cannot find the file specified."), std::string::npos) << output;
+  // A FIFO is refused at once (timeout ends a hang with 124).
+  ASSERT_EQ(RunCommand("mkfifo " + Quote(Path("fifo.exe"))), 0);
+  EXPECT_EQ(RunCommand("timeout 20 glaven-pack list " + Quote(Path("fifo.exe")), &output), 2) << output;
+  EXPECT_NE(output.find("Access is denied."), std::string::npos) << output;
 }
 
 TEST_F(PackToolTest, ExtractWritesTheRecordsForTheImagesSystem) {
