@@ -120,6 +120,23 @@ TEST_F(FilesTest, AppenderAppendsAsAppendToFileDoes) {
   EXPECT_EQ(a, b);
 }
 
+// What is not a file on a disk is refused, as the machine image refuses FIFOs and devices.
+TEST_F(FilesTest, DevicesAreNoFiles) {
+  for (const std::string& device : {std::string("NUL"), Path("nul"), std::string("\\\\.\\NUL")}) {
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+      for (Disposition disposition : {Disposition::OpenExisting, Disposition::CreateAlways}) {
+        File file;
+        EXPECT_FALSE(file.Open(device, access, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition))
+            << device;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << device;
+      }
+    }
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(ReadWholeFile(device, data)) << device;
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << device;
+  }
+}
+
 TEST_F(FilesTest, OpenFileReadsMapsAndCopies) {
   std::string text(100000, 'a');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
