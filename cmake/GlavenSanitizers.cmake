@@ -8,6 +8,8 @@ option(GLAVEN_FUZZ "Build the libFuzzer targets of fuzz/ (clang)" OFF)
 if(GLAVEN_SANITIZE OR GLAVEN_FUZZ)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fsanitize=address,undefined;-fno-sanitize-recover=all;-fno-omit-frame-pointer>")
   add_link_options(-fsanitize=address,undefined)
+  # Tests that look at the size of a program allow for the instrumentation.
+  add_compile_definitions(GLAVEN_SANITIZED=1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 warns falsely about std::regex and std::function once they are instrumented.
     add_compile_options(-Wno-maybe-uninitialized)

@@ -79,6 +79,11 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
       win32api::OpenFileHandle(win32::Wide(path), access, share, how, false, ownerOnly);
   if (h == win32api::InvalidHandle()) return false;
   DWORD opened = GetLastError();  // ERROR_ALREADY_EXISTS for CreateAlways/OpenAlways
+  // A device or a pipe is no file to read or write (reading NUL or CON would never end well).
+  if (!win32api::IsDiskFile(h)) {
+    win32api::CloseAnyHandle(h);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
   if (ownerOnly && !win32api::RestrictToOwner(h)) {
     DWORD error = GetLastError();
     win32api::CloseAnyHandle(h);

@@ -73,4 +73,7 @@ bool AppendToFile(const std::string& path, const void* data, size_t size) {
   return ok;
 }
 
+// Windows paths need no translation: each append is AppendToFile's.
+bool FileAppender::Append(const void* data, size_t size) { return AppendToFile(path_, data, size); }
+
 }  // namespace platform

@@ -69,6 +69,74 @@ TEST_F(FilesTest, AppendingAddsAtTheEnd) {
   EXPECT_EQ(std::string(data.begin(), data.end()), "one\r\ntwo\r\n");
 }
 
+// A FileAppender answers as AppendToFile does, whatever happens to the file between appends.
+TEST_F(FilesTest, AppenderAppendsAsAppendToFileDoes) {
+  ASSERT_TRUE(CreateDirectory(Path("logs")));
+  FileAppender appender(Path("logs\\b.log"));
+  EXPECT_EQ(appender.GetPath(), Path("logs\\b.log"));
+  struct Step {
+    const char* what;
+    void (*change)(const std::string& file);  // on each of the two files
+    DWORD error;                              // ERROR_SUCCESS: appended
+  } steps[] = {
+      {"first append makes the file", [](const std::string&) {}, ERROR_SUCCESS},
+      {"later ones add to it", [](const std::string&) {}, ERROR_SUCCESS},
+      {"deleted", [](const std::string& f) { DeleteFile(f); }, ERROR_SUCCESS},
+      {"a folder in its place", [](const std::string& f) { DeleteFile(f), CreateDirectory(f); },
+       ERROR_ACCESS_DENIED},
+      {"its folder gone",
+       [](const std::string& f) {
+         RemoveDirectory(f);
+         RemoveDirectory(f.substr(0, f.rfind('\\')));
+       },
+       ERROR_PATH_NOT_FOUND},
+      {"its folder back under another spelling",
+       [](const std::string& f) { CreateDirectory(f.substr(0, f.rfind('\\') - 4) + "LOGS"); },
+       ERROR_SUCCESS},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(Path("logs\\a.log"));
+    step.change(Path("logs\\b.log"));
+    const std::string line = std::string(step.what) + "\r\n";
+    SetLastError(0);
+    const bool viaFunction = AppendToFile(Path("logs\\a.log"), line.data(), line.size());
+    const DWORD errorA = GetLastError();
+    SetLastError(0);
+    const bool viaAppender = appender.Append(line.data(), line.size());
+    EXPECT_EQ(viaFunction, step.error == ERROR_SUCCESS);
+    if (!viaFunction) {
+      EXPECT_EQ(errorA, step.error);
+    }
+    EXPECT_EQ(viaAppender, viaFunction);
+    if (!viaAppender) {
+      EXPECT_EQ(GetLastError(), errorA);
+    }
+  }
+  std::vector<uint8_t> a, b;
+  ASSERT_TRUE(ReadWholeFile(Path("LOGS\\b.log"), b));
+  EXPECT_EQ(std::string(b.begin(), b.end()), "its folder back under another spelling\r\n");
+  ASSERT_TRUE(ReadWholeFile(Path("LOGS\\a.log"), a));
+  EXPECT_EQ(a, b);
+}
+
+// What is not a file on a disk is refused, as the machine image refuses FIFOs and devices.
+TEST_F(FilesTest, DevicesAreNoFiles) {
+  for (const std::string& device : {std::string("NUL"), Path("nul"), std::string("\\\\.\\NUL")}) {
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE}) {
+      for (Disposition disposition : {Disposition::OpenExisting, Disposition::CreateAlways}) {
+        File file;
+        EXPECT_FALSE(file.Open(device, access, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition))
+            << device;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << device;
+      }
+    }
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(ReadWholeFile(device, data)) << device;
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << device;
+  }
+}
+
 TEST_F(FilesTest, OpenFileReadsMapsAndCopies) {
   std::string text(100000, 'a');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);

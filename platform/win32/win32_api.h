@@ -47,6 +47,8 @@ bool FilePosition(Handle file, uint64_t& offset);
 bool FileSize(Handle file, uint64_t& size);
 bool FlushFile(Handle file);
 bool IsFolderHandle(Handle file);
+// Whether the handle is a file on a disk, not a device (NUL, CON, COM1) or a pipe.
+bool IsDiskFile(Handle file);
 // Volume serial number and file index: the identity of a file under any of its names.
 bool FileIdentity(Handle file, uint64_t& volume, uint64_t& index);
 // A read-only view; base is what UnmapView takes, data the first byte asked for.

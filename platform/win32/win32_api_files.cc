@@ -132,6 +132,8 @@ bool IsFolderHandle(Handle file) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsDiskFile(Handle file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
 bool FileIdentity(Handle file, uint64_t& volume, uint64_t& index) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file, &info)) return false;

@@ -15,6 +15,12 @@ using testing_support::RunCommand;
 using testing_support::TempMachine;
 using testing_support::WriteTextFile;
 
+#ifdef GLAVEN_SANITIZED
+constexpr bool kInstrumentedBuild = true;  // several times larger, whatever is stripped
+#else
+constexpr bool kInstrumentedBuild = false;
+#endif
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -81,7 +87,7 @@ TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifie
   const std::string program = ReadTextFile(testing_support::ProgramPath("GlavenSetup"));
   EXPECT_EQ(ReadTextFile(installer.string()).compare(0, program.size(), program), 0);
   // ... stripped: its debug information lies beside it, named by its debug link.
-  EXPECT_LT(program.size(), 2u << 20);
+  if (!kInstrumentedBuild) EXPECT_LT(program.size(), 2u << 20);
   EXPECT_EQ(program.find(".debug_info"), std::string::npos);
   EXPECT_NE(program.find("GlavenSetup.debug"), std::string::npos);
   EXPECT_TRUE(fs::exists(testing_support::ProgramPath("GlavenSetup") + ".debug"));
