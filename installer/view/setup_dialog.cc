@@ -11,7 +11,6 @@
 #include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
-#include <wx/msgdlg.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
 
@@ -22,6 +21,7 @@
 #include "installer/view/progress_page.h"
 #include "installer/view/static_header.h"
 #include "installer/view/summary_page.h"
+#include "installer/view/window_message_boxes.h"
 #include "platform/resources.h"
 
 namespace {
@@ -275,19 +275,8 @@ platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
 platform::BoxAnswer CQ7SetupDialog::AskUser(std::optional<PromptId> /*id*/,
                                             const std::string& text, platform::BoxButtons buttons,
                                             platform::BoxIcon icon) {
-  long style = wxCENTRE | (buttons == platform::BoxButtons::YesNo ? wxYES_NO : wxOK);
-  switch (icon) {
-    case platform::BoxIcon::Error: style |= wxICON_ERROR; break;
-    case platform::BoxIcon::Warning: style |= wxICON_EXCLAMATION; break;
-    case platform::BoxIcon::Information: style |= wxICON_INFORMATION; break;
-    case platform::BoxIcon::Question: style |= wxICON_QUESTION; break;
-    case platform::BoxIcon::None: style |= wxICON_NONE; break;
-  }
-  wxMessageDialog box(IsShown() ? this : nullptr, wxString::FromUTF8(text),
-                      wxString::FromUTF8(GetMessageBoxCaption()), style);
-  const int answer = box.ShowModal();
-  if (buttons == platform::BoxButtons::Ok) return platform::BoxAnswer::Ok;
-  return answer == wxID_YES ? platform::BoxAnswer::Yes : platform::BoxAnswer::No;
+  return ShowWindowMessageBox(IsShown() ? this : nullptr, text, GetMessageBoxCaption(), icon,
+                              buttons);
 }
 
 void CQ7SetupDialog::ProcessPendingMessages() {

@@ -2,6 +2,16 @@
 // Message boxes as windows, for runs that have a display. Holds the window system open for as
 // long as it lives.
 #include <memory>
+#include <string>
+
+#include "platform/message_box.h"
+
+class wxWindow;
+
+// One message box window over parent (null: none), modal until answered.
+platform::BoxAnswer ShowWindowMessageBox(wxWindow* parent, const std::string& text,
+                                         const std::string& caption, platform::BoxIcon icon,
+                                         platform::BoxButtons buttons);
 
 class WindowMessageBoxes {
  public:
