@@ -1,18 +1,3 @@
 # Cross-builds the 32-bit Windows programs, the shipping form for XP (Wine here runs 64-bit only).
-# The posix thread model, because GoogleTest needs std::mutex, which gcc 12's win32 model lacks.
-# Its thread library imports GetTickCount64, which XP's kernel32 does not have.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(GLAVEN_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${GLAVEN_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${GLAVEN_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${GLAVEN_MINGW_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${GLAVEN_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The runtime is linked in, so that the programs run from any folder of any machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(GLAVEN_MINGW_ARCH i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
