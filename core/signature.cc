@@ -9,26 +9,15 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
+#include "core/key_blob.h"
 #include "core/package_layout.h"
-#include "platform/file_handle.h"
 
 namespace {
 
 using package_layout::ReadLe32;
 using package_layout::WriteLe32;
 
-// Key blob layout: an 8-byte blob header, the 12-byte RSA key header, then the numbers,
-// each least significant byte first.
-constexpr uint8_t kPublicKeyBlob = 6;
-constexpr uint8_t kPrivateKeyBlob = 7;
-constexpr uint8_t kBlobVersion = 2;
-constexpr uint32_t kCalgRsaSign = 0x2400;
-constexpr uint32_t kCalgRsaKeyx = 0xA400;
-constexpr uint32_t kMagicPublic = 0x31415352;   // "RSA1"
-constexpr uint32_t kMagicPrivate = 0x32415352;  // "RSA2"
-constexpr size_t kBlobHeadSize = 20;
-constexpr unsigned kMinBits = 384;
-constexpr unsigned kMaxBits = 16384;
+using namespace key_blob;
 
 struct PkeyFree {
   void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
@@ -51,38 +40,12 @@ struct ParamFree {
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
-size_t ModulusBytes(unsigned bits) { return (bits + 7) / 8; }
-size_t HalfBytes(unsigned bits) { return (bits + 15) / 16; }
-
-size_t BlobSize(bool privateKey, unsigned bits) {
-  return kBlobHeadSize + ModulusBytes(bits) + (privateKey ? 5 * HalfBytes(bits) + ModulusBytes(bits) : 0);
-}
-
-bool ReadKeyFile(const std::string& folder, const char* name, std::vector<uint8_t>& blob) {
-  platform::File file;
-  if (!file.Open(KeyFilePath(folder, name), platform::GENERIC_READ, platform::FILE_SHARE_READ,
-                 platform::Disposition::OpenExisting))
-    return false;
-  uint64_t size = 0;
-  // Far larger than any blob of a 16384-bit key: a wrong file is not read whole.
-  if (!file.Size(size) || size > 64 * 1024) return false;
-  blob.resize(static_cast<size_t>(size));
-  return file.ReadExact(blob.data(), blob.size());
-}
-
 // Parses a blob of the given kind into an OpenSSL key; null when it is not one.
 Pkey KeyFromBlob(const std::vector<uint8_t>& blob, bool privateKey) {
-  if (blob.size() < kBlobHeadSize) return nullptr;
+  if (!IsKeyBlob(blob, privateKey)) return nullptr;
   const uint8_t* p = blob.data();
-  uint32_t alg = ReadLe32(p + 4);
-  if (p[0] != (privateKey ? kPrivateKeyBlob : kPublicKeyBlob) || p[1] != kBlobVersion ||
-      (alg != kCalgRsaSign && alg != kCalgRsaKeyx))
-    return nullptr;
-  if (ReadLe32(p + 8) != (privateKey ? kMagicPrivate : kMagicPublic)) return nullptr;
   unsigned bits = ReadLe32(p + 12);
   uint32_t exponent = ReadLe32(p + 16);
-  if (bits < kMinBits || bits > kMaxBits || bits % 8 != 0 || exponent == 0) return nullptr;
-  if (blob.size() != BlobSize(privateKey, bits)) return nullptr;
 
   const uint8_t* at = p + kBlobHeadSize;
   auto take = [&at](size_t n) {
