@@ -96,19 +96,6 @@ std::string BaseName(const std::string& hostPath) {
 
 // ---- MappedView ----
 
-MappedView::MappedView(MappedView&& other) noexcept { *this = std::move(other); }
-
-MappedView& MappedView::operator=(MappedView&& other) noexcept {
-  if (this != &other) {
-    this->~MappedView();
-    base_ = std::exchange(other.base_, nullptr);
-    length_ = std::exchange(other.length_, 0);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
 MappedView::~MappedView() {
   if (base_) {
     UnregisterView(base_);
@@ -121,18 +108,6 @@ MappedView::~MappedView() {
 }
 
 // ---- File ----
-
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-File::~File() { Close(); }
 
 void File::Close() {
   if (fd_ >= 0) ::close(fd_);

@@ -27,19 +27,6 @@ uint32_t Chunk(size_t size) { return static_cast<uint32_t>(std::min<size_t>(size
 
 // ---- MappedView ----
 
-MappedView::MappedView(MappedView&& other) noexcept { *this = std::move(other); }
-
-MappedView& MappedView::operator=(MappedView&& other) noexcept {
-  if (this != &other) {
-    this->~MappedView();
-    base_ = std::exchange(other.base_, nullptr);
-    length_ = std::exchange(other.length_, 0);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
 MappedView::~MappedView() {
   if (base_) win32api::UnmapView(base_);
   base_ = nullptr;
@@ -49,18 +36,6 @@ MappedView::~MappedView() {
 }
 
 // ---- File ----
-
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-File::~File() { Close(); }
 
 void File::Close() {
   if (fd_ >= 0) win32api::CloseAnyHandle(H(fd_));
