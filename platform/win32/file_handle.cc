@@ -96,12 +96,6 @@ bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
   return true;
 }
 
-bool File::ReadExact(void* buffer, size_t size) {
-  size_t read = 0;
-  if (!Read(buffer, size, read)) return false;
-  return read == size ? true : Fail(ERROR_HANDLE_EOF);
-}
-
 bool File::Write(const void* data, size_t size) {
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
   const auto* p = static_cast<const uint8_t*>(data);

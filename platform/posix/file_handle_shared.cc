@@ -1,5 +1,5 @@
-// The moves of the open-file and mapped-view holders: plain bookkeeping, the same on both
-// platforms; closing and unmapping stay with each platform's file_handle.cc.
+// What the open-file and mapped-view holders do the same on both platforms: moves and the
+// exact read over Read; opening, closing, reading and unmapping stay with each platform.
 #include <utility>
 
 #include "platform/file_handle.h"
@@ -30,5 +30,13 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() { Close(); }
+
+bool File::ReadExact(void* buffer, size_t size) {
+  size_t read = 0;
+  if (!Read(buffer, size, read)) return false;
+  if (read == size) return true;
+  SetLastError(ERROR_HANDLE_EOF);
+  return false;
+}
 
 }  // namespace platform
