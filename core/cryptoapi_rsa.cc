@@ -57,8 +57,8 @@ bool Import(const Provider& provider, const std::vector<uint8_t>& blob, Key& key
                           &key.handle);
 }
 
-// The key spec of a blob: its algorithm says whether it is the signature or the exchange key.
-DWORD KeySpec(const std::vector<uint8_t>& blob) {
+// Which key pair of the provider a blob is: its algorithm says whether it is the signature or the exchange key.
+DWORD KeyPairOf(const std::vector<uint8_t>& blob) {
   ALG_ID alg = blob[4] | (blob[5] << 8) | (blob[6] << 16) | (static_cast<ALG_ID>(blob[7]) << 24);
   return alg == CALG_RSA_KEYX ? AT_KEYEXCHANGE : AT_SIGNATURE;
 }
@@ -81,10 +81,10 @@ bool Sign(const std::vector<uint8_t>& privateBlob, const uint8_t* data, size_t s
   Hash hash;
   if (!Import(provider, privateBlob, key) || !Md5(provider, data, size, hash)) return false;
   DWORD length = 0;
-  DWORD spec = KeySpec(privateBlob);
-  if (!::CryptSignHashW(hash.handle, spec, nullptr, 0, nullptr, &length)) return false;
+  DWORD keyPair = KeyPairOf(privateBlob);
+  if (!::CryptSignHashW(hash.handle, keyPair, nullptr, 0, nullptr, &length)) return false;
   signature.resize(length);
-  if (!::CryptSignHashW(hash.handle, spec, nullptr, 0, signature.data(), &length)) return false;
+  if (!::CryptSignHashW(hash.handle, keyPair, nullptr, 0, signature.data(), &length)) return false;
   signature.resize(length);
   return true;
 }
