@@ -8,14 +8,4 @@ packages=(build-essential cmake ninja-build pkg-config
   xdotool tesseract-ocr python3)
 # The fuzz targets (libFuzzer comes with clang's runtime libraries).
 packages+=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+bash "$(dirname "${BASH_SOURCE[0]}")/install_packages.sh" "${packages[@]}"
