@@ -99,6 +99,7 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
   for (const PassStep& step : kSteps) {
     if (step.when == PassStep::FreshProductPass && (!product || update)) continue;
     if (step.start) AddEvent(m_list, EVENT_INFO, "%s", step.start);
+    m_host.OnStepStarting();
     (this->*step.run)();
     if (step.done) AddEvent(m_list, EVENT_INFO, "%s", step.done);
   }

@@ -46,6 +46,9 @@ class IInstallationHost {
   virtual void OnRecordProgress(size_t index, size_t count) = 0;
   // Lets the window paint and take clicks while a long extraction runs.
   virtual void ProcessPendingMessages() = 0;
+  // Before a step of a pass, which may block the thread for long (a program it runs and waits
+  // for): everything added to the list so far must show now, not at the next pump.
+  virtual void OnStepStarting() = 0;
   // Ends the wizard with kDialogOk or kDialogCancel (after the running step has returned).
   virtual void EndDialog(int result) = 0;
   // Whether the last page (the progress page) is the one shown.

@@ -66,6 +66,9 @@ class RecordingHost : public IInstallationHost {
     progress.push_back({index, count});
   }
   void ProcessPendingMessages() override { ++pendingCalls; }
+  void OnStepStarting() override {
+    stepStarts.push_back(list.GetRows().empty() ? "" : list.GetRows().back().strMessage);
+  }
   void EndDialog(int result) override { endResult = result; }
   bool IsLastPageShown() const override { return lastPageShown; }
 
@@ -88,6 +91,7 @@ class RecordingHost : public IInstallationHost {
   int nextEnabled = -1;
   int cancelEnabled = -1;
   int pendingCalls = 0;
+  std::vector<std::string> stepStarts;  // the last row shown as each step began
   int endResult = -1;
   bool lastPageShown = true;
 };
@@ -262,6 +266,12 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   EXPECT_EQ(host.nextEnabled, 1);
   EXPECT_EQ(host.cancelEnabled, 0);
   EXPECT_EQ(host.pendingCalls, 2 * 13);  // once before every record of both passes
+  // Each step, the filter installer's wait included, starts with every row so far handed over.
+  EXPECT_THAT(host.stepStarts,
+              ElementsAre("Extracting package content", "Creating registry keys",
+                          "Creating shortcuts", "Extracting package content",
+                          "Create Npfs aliases", "Creating aliases succeeded",
+                          "Creating registry keys", "Creating shortcuts"));
   // Record i of n, before each record, counted afresh for the second pass.
   ASSERT_EQ(host.progress.size(), 2u * 13);
   for (size_t i = 0; i < host.progress.size(); ++i)

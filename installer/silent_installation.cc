@@ -28,6 +28,7 @@ class SilentInstallationHost : public IInstallationHost {
   void EnableCancel(bool) override {}
   void OnRecordProgress(size_t, size_t) override {}
   void ProcessPendingMessages() override {}
+  void OnStepStarting() override {}
   void EndDialog(int) override {}
   bool IsLastPageShown() const override { return true; }
 };

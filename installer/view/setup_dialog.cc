@@ -288,6 +288,12 @@ void CQ7SetupDialog::ProcessPendingMessages() {
   if (m_repaintClock.Time() >= kRepaintIntervalMs) BringWindowUpToDate(kFrameMs);
 }
 
+void CQ7SetupDialog::OnStepStarting() {
+  // The pump paints at most every kRepaintIntervalMs: a fast extraction followed by a step
+  // that blocks (the filter installer) would leave its rows unpainted all that time.
+  BringWindowUpToDate(kFrameMs);
+}
+
 void CQ7SetupDialog::BringWindowUpToDate(int frameMs) {
   // The list lays out new rows when idle, and the toolkit styles and paints on its own frame
   // clock; neither comes round between two records, so the run gives them one frame now and

@@ -58,6 +58,7 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   void EnableCancel(bool enable) override;
   void OnRecordProgress(size_t index, size_t count) override {}
   void ProcessPendingMessages() override;
+  void OnStepStarting() override;
   void EndDialog(int result) override;
   bool IsLastPageShown() const override;
   CEventList& GetEventList();
