@@ -1,7 +1,8 @@
 # The part of the mingw-w64 cross-builds both architectures share; the including toolchain file
 # sets GLAVEN_MINGW_ARCH first.
 # The posix thread model, because GoogleTest needs std::mutex, which gcc 12's win32 model lacks.
-# Its thread library imports GetTickCount64, which XP's kernel32 does not have.
+# Its thread library imports GetTickCount64, which XP's kernel32 does not have: every program
+# defines that import itself (platform/win32/win32_api_xp_tick_count.cc).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${GLAVEN_MINGW_ARCH})
 set(GLAVEN_MINGW_TRIPLE ${GLAVEN_MINGW_ARCH}-w64-mingw32)

@@ -86,6 +86,14 @@ drive_c="$WINEPREFIX/drive_c"
 appdata="$(win cmd /c 'echo %APPDATA%')"
 check "the user's application data folder is known" test -n "$appdata"
 
+# ---- The programs start on XP: nothing imported that its kernel32 lacks ----
+xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vista and later)
+  ! x86_64-w64-mingw32-objdump -p "$1" | grep -qw GetTickCount64
+}
+for program in GlavenSetup.exe glaven-pack.exe; do
+  check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
+done
+
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
   name="$(basename "$test" .exe)"
