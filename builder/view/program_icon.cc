@@ -27,16 +27,16 @@ wxImage LoadProgramImage() {
 }  // namespace
 
 wxIconBundle LoadProgramIcons() {
+  // The big and the small icon a window shows (caption, task bar, the wizard's header).
   wxIconBundle icons;
   const wxImage image = LoadProgramImage();
   if (!image.IsOk()) return icons;
-  wxIcon big;
-  big.CopyFromBitmap(wxBitmap(image));
-  icons.AddIcon(big);
-  if (image.GetWidth() > 16) {
-    wxIcon small;
-    small.CopyFromBitmap(wxBitmap(image.Scale(16, 16, wxIMAGE_QUALITY_HIGH)));
-    icons.AddIcon(small);
+  for (int size : {32, 16}) {
+    const wxImage sized =
+        image.GetWidth() == size ? image : image.Scale(size, size, wxIMAGE_QUALITY_HIGH);
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(sized));
+    icons.AddIcon(icon);
   }
   return icons;
 }

@@ -5,7 +5,7 @@
 
 constexpr int IDR_MAINFRAME = 473;
 
-// The icon at its own size and at the small size of a title bar; empty when the running program
+// The icon at 32 and 16 pixels, the big and small icons of a window; empty when the running program
 // carries no such icon (the window then shows the desktop's default).
 wxIconBundle LoadProgramIcons();
 

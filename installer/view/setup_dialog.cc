@@ -1,7 +1,6 @@
 #include "installer/view/setup_dialog.h"
 
 #include <algorithm>
-#include <vector>
 
 #include <fmt/printf.h>
 #include <wx/app.h>
@@ -9,20 +8,18 @@
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/iconbndl.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
 
 #include "installer/exit_codes.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
+#include "builder/view/program_icon.h"
 #include "installer/view/license_page.h"
 #include "installer/view/progress_page.h"
 #include "installer/view/static_header.h"
 #include "installer/view/summary_page.h"
 #include "installer/view/window_message_boxes.h"
-#include "platform/resources.h"
 
 namespace {
 
@@ -88,23 +85,8 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
 }
 
 void CQ7SetupDialog::SetWindowIcon() {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  std::vector<uint8_t> bytes;
   // Without its icon the wizard still works; the header then shows none.
-  if (!platform::LoadOwnResource(platform::ResourceTypeName(platform::RT_ICON_GROUP), kIconNumber,
-                                 bytes))
-    return;
-  wxMemoryInputStream stream(bytes.data(), bytes.size());
-  wxImage image(stream, wxBITMAP_TYPE_ANY);
-  if (!image.IsOk()) return;
-  wxIconBundle icons;
-  for (int size : {32, 16}) {
-    wxImage sized = image.GetWidth() == size ? image : image.Scale(size, size, wxIMAGE_QUALITY_HIGH);
-    wxIcon icon;
-    icon.CopyFromBitmap(wxBitmap(sized));
-    icons.AddIcon(icon);
-  }
-  SetIcons(icons);
+  SetIcons(LoadProgramIcons());
 }
 
 void CQ7SetupDialog::CreateControls() {

@@ -27,7 +27,6 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
     IDC_PAGE_AREA = 1007, IDC_HEADER = 1008, IDC_SKIP = 1018
   };
   static constexpr int kTemplate = 132;
-  static constexpr int kIconNumber = 473;
 
   // packagePath: the file that carries the package; empty means the program's own file.
   explicit CQ7SetupDialog(std::string packagePath = std::string());
