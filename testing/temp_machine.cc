@@ -2,37 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include <sys/wait.h>
 
 #include "platform/machine.h"
 #include "platform/paths.h"
-
-namespace fs = std::filesystem;
+#include "testing/temp_folder.h"
 
 namespace testing_support {
 
-namespace {
-
-std::string MakeTempDir() {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = fs::temp_directory_path() / ("glaven-test-" + std::to_string(rd()));
-    std::error_code ec;
-    if (fs::create_directory(p, ec)) return p.string();
-  }
-  throw std::runtime_error("cannot create a temporary folder");
-}
-
-}  // namespace
-
-TempMachine::TempMachine(const std::string& os) : dir_(MakeTempDir()), root_(dir_ + "/machine") {
+TempMachine::TempMachine(const std::string& os) : dir_(MakeTempFolder()), root_(dir_ + "/machine") {
   std::string error;
   if (!platform::InitMachine(root_, os, false, error))
     throw std::runtime_error("cannot create the test machine image: " + error);
@@ -50,13 +30,7 @@ TempMachine::~TempMachine() {
   else
     unsetenv("GLAVEN_MACHINE");
   platform::SelectMachine("");
-  std::error_code ec;
-  // Tests may leave read-only files behind: make everything writable before removing.
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(dir_, ec);
+  RemoveTempFolder(dir_);
 }
 
 std::string TempMachine::Host(const std::string& windowsPath) const {
@@ -65,8 +39,6 @@ std::string TempMachine::Host(const std::string& windowsPath) const {
     throw std::runtime_error("path outside the drive table: " + windowsPath);
   return host;
 }
-
-std::string ProgramPath(const std::string& name) { return std::string(GLAVEN_BIN_DIR) + "/" + name; }
 
 int RunCommand(const std::string& command, std::string* output) {
   // Our programs come first on PATH for every command of the line, and everything printed is kept.

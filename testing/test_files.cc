@@ -1,4 +1,5 @@
-// Whole-file reads and writes of the tests, the same on every platform.
+// Whole-file reads and writes of the tests and where their programs lie, the same on every
+// platform.
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -6,6 +7,8 @@
 #include "testing/temp_machine.h"
 
 namespace testing_support {
+
+std::string ProgramPath(const std::string& name) { return std::string(GLAVEN_BIN_DIR) + "/" + name; }
 
 std::string ReadTextFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);

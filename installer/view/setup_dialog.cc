@@ -11,10 +11,10 @@
 #include <wx/statline.h>
 #include <wx/utils.h>
 
+#include "builder/view/program_icon.h"
 #include "installer/exit_codes.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
-#include "builder/view/program_icon.h"
 #include "installer/view/license_page.h"
 #include "installer/view/progress_page.h"
 #include "installer/view/static_header.h"
