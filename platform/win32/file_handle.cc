@@ -6,20 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/handle_slot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
+using win32::Fail;
+using win32::H;
+using win32::Slot;
+
 namespace {
-
-win32api::Handle H(int fd) { return reinterpret_cast<win32api::Handle>(static_cast<intptr_t>(fd)); }
-int Fd(win32api::Handle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
-
-bool Fail(DWORD code) {
-  SetLastError(code);
-  return false;
-}
 
 uint32_t Chunk(size_t size) { return static_cast<uint32_t>(std::min<size_t>(size, 1u << 30)); }
 
@@ -64,7 +61,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     win32api::CloseAnyHandle(h);
     return Fail(error);
   }
-  fd_ = Fd(h);
+  fd_ = Slot(h);
   SetLastError(opened == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }

@@ -4,22 +4,15 @@
 
 #include <utility>
 
+#include "platform/win32/handle_slot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
-namespace {
-
-win32api::Handle H(int fd) { return reinterpret_cast<win32api::Handle>(static_cast<intptr_t>(fd)); }
-int Fd(win32api::Handle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
-
-bool Fail(DWORD code) {
-  SetLastError(code);
-  return false;
-}
-
-}  // namespace
+using win32::Fail;
+using win32::H;
+using win32::Slot;
 
 NamedObject::NamedObject(NamedObject&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
@@ -48,7 +41,7 @@ bool CreateMutex(const std::string& name, NamedObject& mutex, bool& alreadyExist
   mutex.Close();
   win32api::Handle h = win32api::MutexCreate(win32::Wide(name), alreadyExisted);
   if (!h) return false;
-  mutex.fd_ = Fd(h);
+  mutex.fd_ = Slot(h);
   return true;
 }
 
@@ -57,7 +50,7 @@ bool CreateEvent(const std::string& name, bool initialState, NamedObject& event,
   event.Close();
   win32api::Handle h = win32api::EventCreate(win32::Wide(name), initialState, alreadyExisted);
   if (!h) return false;
-  event.fd_ = Fd(h);
+  event.fd_ = Slot(h);
   return true;
 }
 
@@ -65,7 +58,7 @@ bool OpenEvent(const std::string& name, NamedObject& event) {
   event.Close();
   win32api::Handle h = win32api::EventOpen(win32::Wide(name));
   if (!h) return false;
-  event.fd_ = Fd(h);
+  event.fd_ = Slot(h);
   return true;
 }
 

@@ -10,8 +10,11 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/win32/handle_slot.h"
 
 namespace platform {
+
+using win32::Fail;
 
 struct OpenFolder::State {
   std::string path;  // as given
@@ -20,11 +23,6 @@ struct OpenFolder::State {
 };
 
 namespace {
-
-bool Fail(DWORD code) {
-  SetLastError(code);
-  return false;
-}
 
 // A name that is one entry of the folder as it stands; anything else goes the long way.
 bool IsPlainName(const std::string& name) {

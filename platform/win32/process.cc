@@ -6,22 +6,15 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/win32/handle_slot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
-namespace {
-
-win32api::Handle H(int pid) { return reinterpret_cast<win32api::Handle>(static_cast<intptr_t>(pid)); }
-int Pid(win32api::Handle h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
-
-bool Fail(DWORD code) {
-  SetLastError(code);
-  return false;
-}
-
-}  // namespace
+using win32::Fail;
+using win32::H;
+using win32::Slot;
 
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)), exited_(other.exited_), exitCode_(other.exitCode_) {}
@@ -51,7 +44,7 @@ bool Process::StartWith(const std::string& commandLine, bool hidden) {
   if (commandLine.empty()) return Fail(ERROR_INVALID_PARAMETER);
   win32api::Handle h = win32api::ProcessStart(win32::Wide(commandLine), hidden);
   if (!h) return false;
-  pid_ = Pid(h);
+  pid_ = Slot(h);
   exited_ = false;
   exitCode_ = 0;
   return true;
