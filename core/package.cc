@@ -63,7 +63,7 @@ CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& p
   if (!m_source.Open(m_strSourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
                      platform::Disposition::OpenExisting))
     ThrowFileError(m_strSourcePath);
-  if (!m_source.Size(m_nSourceSize)) ThrowFileError(m_strSourcePath);
+  m_nSourceSize = m_source.SizeAtOpen();
   ReadTrailer();
   if (!m_source.Seek(0)) ThrowFileError(m_strSourcePath);
 }
@@ -341,8 +341,7 @@ bool CSetupPackage::AddFileRecord(const std::string& targetFolder, const std::st
   if (!source.Open(sourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
                    platform::Disposition::OpenExisting))
     ThrowFileError(sourcePath);
-  uint64_t size = 0;
-  if (!source.Size(size)) ThrowFileError(sourcePath);
+  const uint64_t size = source.SizeAtOpen();
   // Size 0 marks the end record: such a record would hide every record after it.
   if (size == 0)
     throw CInstallException(
