@@ -226,7 +226,8 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler& handlerRef,
   constexpr uint32_t kSmallRecord = 256 * 1024;
   constexpr uint64_t kRunBytes = 1024 * 1024;
   auto small = [&](const PackageRecord& r) { return IsMeantFor(r.osCode, osType) && r.dataSize <= kSmallRecord; };
-  platform::MappedView run;
+  // Shared: a handler may keep a run's pages for a while (the installer's writers do).
+  std::shared_ptr<platform::MappedView> run;
   uint64_t runStart = 0, runEnd = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     const PackageRecord& record = records[i];
@@ -241,13 +242,14 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler& handlerRef,
           if (e - record.dataOffset > kRunBytes) break;
           end = e;
         }
-        if (!m_source.Map(record.dataOffset, static_cast<size_t>(end - record.dataOffset), run))
+        run = std::make_shared<platform::MappedView>();
+        if (!m_source.Map(record.dataOffset, static_cast<size_t>(end - record.dataOffset), *run))
           ThrowFileError(m_strSourcePath);
         runStart = record.dataOffset;
         runEnd = end;
       }
-      handler->OnRecord(record.targetPath.c_str(), run.data() + (record.dataOffset - runStart),
-                        record.dataSize);
+      handler->OnMappedRecord(record.targetPath.c_str(), run,
+                              run->data() + (record.dataOffset - runStart), record.dataSize);
       continue;
     }
     if (record.dataSize >= kLargeRecord && handler->CopiesLargeRecords()) {
