@@ -132,7 +132,7 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
   // Headers and names are taken from a window mapped over the list, which slides along it:
   // the data between them is never read, and no size decides the memory used.
   constexpr size_t kHeader = kRecordHeaderSize + kTerminatorSize;
-  constexpr uint64_t kWindow = 16u << 20;
+  constexpr uint64_t kWindow = 4u << 20;
   platform::MappedView window;
   uint64_t windowStart = 0;
   // The bytes at offset (at most want, never past the trailer) and how many there are.
