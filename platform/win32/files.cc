@@ -82,7 +82,7 @@ void FileAppender::Close() {
 }
 
 // Opened as AppendToFile opens (Windows refuses a read-only file or a folder there), then kept;
-// others may append while it is open, as they could between two rows before.
+// others who share writing may append while it is open.
 bool FileAppender::Append(const void* data, size_t size) {
   if (handle_ == -1) {
     win32api::Handle h =

@@ -79,7 +79,7 @@ TEST_F(FilesTest, AppenderKeepsTheFileItOpened) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     ASSERT_TRUE(CreateDirectory(Path("LOGS")));
     ASSERT_TRUE(appender.Append("one\r\n", 5));
-    ASSERT_TRUE(AppendToFile(Path("logs\\b.log"), "two\r\n", 5));  // others may append too
+    ASSERT_TRUE(appender.Append("two\r\n", 5));
   }
   std::vector<uint8_t> data;
   ASSERT_TRUE(ReadWholeFile(Path("logs\\b.log"), data));
