@@ -12,10 +12,11 @@
 #include <wx/utils.h>
 
 #include "builder/builder_jobs.h"
+#include "builder/chosen_paths.h"
+#include "builder/output_choice.h"
 #include "builder/view/about_box.h"
 #include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_prompts.h"
-#include "builder/view/chosen_paths.h"
 #include "builder/view/program_icon.h"
 #include "builder/view/window_menu.h"
 #include "core/system_helpers.h"
@@ -26,16 +27,9 @@ namespace {
 
 constexpr char kAboutItem[] = "&About Glaven Setup...";  // string 101
 
-// As the save chooser words it for the name it was given.
-std::string ReplaceQuestion(const std::string& windowsPath) {
-  const size_t slash = windowsPath.find_last_of('\\');
-  const std::string name = slash == std::string::npos ? windowsPath : windowsPath.substr(slash + 1);
-  return "A file named \"" + name + "\" already exists. Do you want to replace it?";
-}
-
 // The jobs ask through IBuilderQuestions; the dialog answers with its prompts and turns the
 // chosen host path into the Windows form the job takes.
-class DialogQuestions : public IBuilderQuestions {
+class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
  public:
   DialogQuestions(wxWindow* owner, IBuilderPrompts& prompts)
       : m_pOwner(owner), m_prompts(prompts) {}
@@ -43,24 +37,24 @@ class DialogQuestions : public IBuilderQuestions {
     return m_prompts.AskYesNo(m_pOwner, "Would you like to sign files before packaging?");
   }
   bool ChooseOutputPath(std::string& path) override {
-    for (;;) {
-      const std::optional<std::string> chosen =
-          m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
-      if (!chosen) return false;
-      path = WindowsFormOfChosenPath(*chosen);
-      // The chooser asked about the name it was given; Build writes that name with ".exe"
-      // appended, which must not replace a file unasked either.
-      const std::string output = BuildOutputName(path);
-      if (output == path || !FileExists(output) ||
-          m_prompts.AskYesNo(m_pOwner, ReplaceQuestion(output)))
-        break;
-    }
+    const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
+    if (!chosen) return false;
+    path = *chosen;
     // Nothing more is asked: the packing runs, and may take a while, until the job ends.
     m_busy = std::make_unique<wxBusyCursor>();
     return true;
   }
 
  private:
+  // IOutputPrompts
+  std::optional<std::string> ChooseFileToSave() override {
+    const std::optional<std::string> chosen =
+        m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
+    if (!chosen) return std::nullopt;
+    return WindowsFormOfChosenPath(*chosen);
+  }
+  bool AskYesNo(const std::string& text) override { return m_prompts.AskYesNo(m_pOwner, text); }
+
   wxWindow* m_pOwner;
   IBuilderPrompts& m_prompts;
   std::unique_ptr<wxBusyCursor> m_busy;
