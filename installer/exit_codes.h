@@ -11,3 +11,9 @@ constexpr int kExitRefused = 2;
 constexpr int kExitNoProgramFiles = 3;
 // The installation failed (or could not run at all).
 constexpr int kExitInstallFailed = 4;
+
+enum class RunOutcome;
+
+// What the process ends with after an installer run, silent or through the wizard: NotRun is a
+// wizard left before the installation started.
+int ExitCodeFor(RunOutcome outcome);

@@ -70,7 +70,6 @@ class RecordingHost : public IInstallationHost {
     stepStarts.push_back(list.GetRows().empty() ? "" : list.GetRows().back().strMessage);
   }
   void EndDialog(int result) override { endResult = result; }
-  bool IsLastPageShown() const override { return lastPageShown; }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -93,7 +92,6 @@ class RecordingHost : public IInstallationHost {
   int pendingCalls = 0;
   std::vector<std::string> stepStarts;  // the last row shown as each step began
   int endResult = -1;
-  bool lastPageShown = true;
 };
 
 struct PackFile {
@@ -820,7 +818,7 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     const char* name;
     CInstallationEngine& engine;
     RecordingHost& host;
-    bool lastPage, privilege;
+    bool privilege;
     platform::BoxAnswer answer;
     FinishAction action;
     std::vector<PromptId> prompts;
@@ -829,19 +827,17 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
   };
   using P = PromptId;
   const std::vector<Case> cases = {
-      {"yes", succeeded, installed, true, true, platform::BoxAnswer::Yes,
+      {"yes", succeeded, installed, true, platform::BoxAnswer::Yes,
        FinishAction::AskRestart, {P::RestartQuestion}, 1, kDialogOk},
-      {"no", succeeded, installed, true, true, platform::BoxAnswer::No, FinishAction::AskRestart,
+      {"no", succeeded, installed, true, platform::BoxAnswer::No, FinishAction::AskRestart,
        {P::RestartQuestion}, 0, kDialogOk},
-      {"not the last page", succeeded, installed, false, true, platform::BoxAnswer::Yes,
-       FinishAction::AskRestart, {}, 0, -1},
-      {"failed", firstPassFailed, failed, true, true, platform::BoxAnswer::Yes,
+      {"failed", firstPassFailed, failed, true, platform::BoxAnswer::Yes,
        FinishAction::None, {}, 0, kDialogOk},
-      {"no privilege", succeeded, installed, true, false, platform::BoxAnswer::Yes,
+      {"no privilege", succeeded, installed, false, platform::BoxAnswer::Yes,
        FinishAction::AskRestart, {P::RestartQuestion, P::RebootFailed}, 0, kDialogOk},
-      {"silent after a failure", silentRun, silentFailed, true, true, platform::BoxAnswer::No,
+      {"silent after a failure", silentRun, silentFailed, true, platform::BoxAnswer::No,
        FinishAction::ForceRestart, {}, 1, kDialogOk},
-      {"silent, refused", silentRun, silentFailed, true, false, platform::BoxAnswer::No,
+      {"silent, refused", silentRun, silentFailed, false, platform::BoxAnswer::No,
        FinishAction::ForceRestart, {P::RebootFailed}, 0, kDialogOk},
   };
   const std::map<PromptId, std::string> texts = {
@@ -856,7 +852,6 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     c.host.prompts.clear();
     c.host.endResult = -1;
     c.host.answer = c.answer;
-    c.host.lastPageShown = c.lastPage;
     EXPECT_EQ(c.engine.GetFinishAction(), c.action) << c.name;
     c.engine.OnFinish();
     EXPECT_EQ(c.host.prompts, c.prompts) << c.name;

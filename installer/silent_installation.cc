@@ -30,7 +30,6 @@ class SilentInstallationHost : public IInstallationHost {
   void ProcessPendingMessages() override {}
   void OnStepStarting() override {}
   void EndDialog(int) override {}
-  bool IsLastPageShown() const override { return true; }
 };
 
 // The setup log file, keeping aside the error rows that say why a run failed: those go to
@@ -80,5 +79,5 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   const bool failed = engine.IsFailed();
   if (failed) TellCauseOnStandardError(log.GetCauses(), logFile.GetPath());
   engine.OnFinish();
-  return failed ? kExitInstallFailed : kExitSuccess;
+  return ExitCodeFor(engine.GetOutcome());
 }

@@ -93,6 +93,27 @@ xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vi
 for program in GlavenSetup.exe glaven-pack.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
+# Every import of every shipped program, of both architectures when the 32-bit build is there,
+# is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
+# entry). A new import is added there once its documentation says XP has it.
+imports_of() {  # "dll!function" per line, the dll in lower case; by ordinal: "dll!#n"
+  x86_64-w64-mingw32-objdump -p "$1" | awk '
+    /DLL Name:/ { dll = tolower($3); next }
+    /^$/ { dll = "" }
+    dll != "" && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print dll "!" (NF >= 3 ? $3 : "#" $2) }'
+}
+known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
+  local unknown
+  unknown="$(imports_of "$1" | sort -u | comm -23 - <(grep -v '^#' scripts/win32-xp-imports.txt | sort -u))"
+  [ -z "$unknown" ] && return 0
+  echo "$1 imports what the XP list lacks:" $unknown
+  return 1
+}
+for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" \
+  "$top"/build-win32-i686/bin/{GlavenSetup,glaven-pack}.exe; do
+  [ -f "$program" ] || continue
+  check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
+done
 
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do

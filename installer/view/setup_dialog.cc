@@ -202,7 +202,8 @@ void CQ7SetupDialog::OnCancel() {
 void CQ7SetupDialog::OnOkCommand() {
   // The OK button is what the command stands for: while it is disabled (the run is going on)
   // Enter must not end the wizard behind the run's back.
-  if (IsNextEnabled()) m_pEngine->OnFinish();
+  if (IsNextEnabled() && m_nCurrentPage == static_cast<int>(m_pages.size()) - 1)
+    m_pEngine->OnFinish();
 }
 
 void CQ7SetupDialog::EnableBack(bool enable) { m_pBack->Enable(enable); }
@@ -298,10 +299,6 @@ void CQ7SetupDialog::EndDialog(int result) {
     EndModal(result == kDialogOk ? wxID_OK : wxID_CANCEL);
   else
     Hide();
-}
-
-bool CQ7SetupDialog::IsLastPageShown() const {
-  return m_nCurrentPage == static_cast<int>(m_pages.size()) - 1;
 }
 
 CEventList& CQ7SetupDialog::GetEventList() { return GetProgressPage()->GetEventList(); }

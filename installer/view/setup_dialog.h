@@ -59,7 +59,6 @@ class CQ7SetupDialog : public wxDialog, public ISetupFrame, public IInstallation
   void ProcessPendingMessages() override;
   void OnStepStarting() override;
   void EndDialog(int result) override;
-  bool IsLastPageShown() const override;
   CEventList& GetEventList();
 
   // For the window tests.
