@@ -118,6 +118,7 @@ done
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
   name="$(basename "$test" .exe)"
+  case "$name" in *_gui_test) continue ;; esac  # windows: run below, in a prefix of their own
   if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
     passed=$((passed + 1))
   else
@@ -126,6 +127,28 @@ for test in "$bin"/*_test.exe; do
     tail -40 "$work/$name.txt"
   fi
 done
+
+# ---- The views' windows, in-process, driven by control id ----
+# Wine's null display driver: real dialogs and controls, no X server.
+gui_prefix="$work/prefix-gui"
+new_prefix "$gui_prefix"
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The desktop process of the boot holds the driver it found: start the prefix again.
+wineserver -k
+wineserver -w
+wineserver -p
+for test in "$bin"/*_gui_test.exe; do
+  [ -e "$test" ] || continue
+  name="$(basename "$test" .exe)"
+  if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    tail -40 "$work/$name.txt"
+  fi
+done
+export WINEPREFIX="$work/prefix"
 
 # ---- The signature across the sides ----
 e2e="$work/e2e"
