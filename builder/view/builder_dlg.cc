@@ -14,14 +14,15 @@
 #include "builder/builder_jobs.h"
 #include "builder/chosen_paths.h"
 #include "builder/output_choice.h"
-#include "builder/view/about_box.h"
 #include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_prompts.h"
-#include "builder/view/program_icon.h"
-#include "builder/view/window_menu.h"
+#include "core/resource_ids.h"
 #include "core/system_helpers.h"
 #include "events/view/event_list_view.h"
 #include "platform/paths.h"
+#include "widgets/about_box.h"
+#include "widgets/program_icon.h"
+#include "widgets/window_menu.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
 
 CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
                          std::function<void(const std::string&)> soundPlayer)
-    : wxDialog(parent, IDD, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD_BUILDER_DIALOG, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxRESIZE_BORDER),
       m_prompts(prompts),
       m_sounds(std::move(soundPlayer)) {
@@ -75,7 +76,7 @@ CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnChooseFolder, this, IDC_CHOOSE_FOLDER);
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnChooseSource, this, IDC_CHOOSE_SOURCE);
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnSignExe, this, IDC_SIGN_EXE);
-  Bind(wxEVT_MENU, &CBuilderDlg::OnAbout, this, IDM_ABOUTBOX, IDM_ABOUTBOX_LAST);
+  Bind(wxEVT_MENU, &CBuilderDlg::OnAbout, this, IDM_ABOUTBOX, kAboutCommandLast);
 }
 
 CBuilderDlg::~CBuilderDlg() {
@@ -100,7 +101,7 @@ void CBuilderDlg::CreateControls() {
                               wxBU_EXACTFIT),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
   builderBox->Add(folderRow, 0, wxEXPAND | wxALL, gap);
-  m_pList = new CEventListView(builder, IDC_EVENT_LIST, m_eventList, wxDefaultPosition,
+  m_pList = new CEventListView(builder, IDC_BUILDER_EVENTS, m_eventList, wxDefaultPosition,
                                wxDLG_UNIT(this, wxSize(400, 110)));
   builderBox->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
   builderBox->Add(new wxButton(builder, IDC_BUILD, "Build"), 0, wxALIGN_RIGHT | wxALL, gap);
@@ -138,7 +139,7 @@ void CBuilderDlg::OnInitDialog() {
   m_pWindowMenu->AppendSeparator();
   m_pWindowMenu->Append(IDM_ABOUTBOX, kAboutItem);
 
-  SetIcons(LoadProgramIcons());
+  SetIcons(LoadProgramIcons(IDR_MAINFRAME));
 
   const std::string current = platform::GetCurrentDirectory();
   SetConfigFolder(current);
@@ -190,6 +191,7 @@ void CBuilderDlg::OnSignExe(wxCommandEvent&) {
 }
 
 void CBuilderDlg::OnAbout(wxCommandEvent&) {
-  CAboutDlg about(this);
+  CAboutDlg about(this, IDD_ABOUTBOX, "About ZentorSetup", "Glaven Setup Version 1.0",
+                  LoadProgramBitmap(IDR_MAINFRAME), LoadProgramIcons(IDR_MAINFRAME));
   about.ShowModal();
 }

@@ -11,7 +11,7 @@ bool CLicenseDialog::OnInitDialog() {
                            wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxBORDER_SUNKEN);
   // One group, so that the toolkit keeps exactly one of the two ticked.
-  m_pDoNotAccept = new wxRadioButton(this, IDC_DO_NOT_ACCEPT, "I do not a&ccept the agreement",
+  m_pDoNotAccept = new wxRadioButton(this, IDC_DECLINE, "I do not a&ccept the agreement",
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   m_pAccept = new wxRadioButton(this, IDC_ACCEPT, "I &accept the agreement");
   m_pDoNotAccept->SetValue(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The first page's window: the agreement and the two option buttons, whose clicks go to the
 // page's rules (they hold Next until the user accepts).
+#include "core/resource_ids.h"
 #include "installer/view/setup_page.h"
 #include "installer/wizard_pages.h"
 
@@ -9,9 +10,6 @@ class wxTextCtrl;
 
 class CLicenseDialog : public CSetupPage {
  public:
-  static constexpr int kTemplate = CLicensePageModel::kTemplate;
-  enum { IDC_LICENSE_TEXT = 1004, IDC_ACCEPT = 1005, IDC_DO_NOT_ACCEPT = 1006 };
-
   explicit CLicenseDialog(CLicensePageModel& model) : m_model(model) {}
 
  protected:

@@ -10,7 +10,6 @@
 #include <wx/statline.h>
 #include <wx/utils.h>
 
-#include "builder/view/program_icon.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
 #include "installer/view/license_page.h"
@@ -18,6 +17,7 @@
 #include "installer/view/static_header.h"
 #include "installer/view/setup_info.h"
 #include "installer/view/window_message_boxes.h"
+#include "widgets/program_icon.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
   // The notice runs before any page exists; the user may end the setup there.
   if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
   // Without its icon the wizard still works; the header then shows none.
-  SetIcons(LoadProgramIcons());
+  SetIcons(LoadProgramIcons(IDR_MAINFRAME));
   CreateControls();
   for (CSetupPage* page : m_pages) {
     page->CreatePage(this);
@@ -98,7 +98,7 @@ void CQ7SetupDialog::CreateControls() {
   m_pSkip = new wxCheckBox(this, IDC_SKIP, "Skip this step");
   m_pBack = new wxButton(this, IDC_BACK, "Back");
   m_pNext = new wxButton(this, IDC_NEXT, "Next");
-  m_pCancel = new wxButton(this, IDC_CANCEL, "Cancel");
+  m_pCancel = new wxButton(this, IDC_WIZARD_CANCEL, "Cancel");
   // Where the toolkit's controls need more room than the dialog units give (a GTK button is
   // taller than 14 units of its font), they grow around the same centre.
   // The check box keeps its left edge (its text starts there), the buttons their centre.

@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
 
+#include "core/resource_ids.h"
 #include "installer/wizard_face.h"
 #include "installer/wizard_flow.h"
 #include "installer/view/setup_page.h"
@@ -21,12 +22,6 @@ class CStaticHeader;
 
 class CQ7SetupDialog : public wxDialog, public IWizardFace {
  public:
-  enum {
-    IDC_CANCEL = 2, IDC_BACK = 3, IDC_NEXT = 4,
-    IDC_PAGE_AREA = 1007, IDC_HEADER = 1008, IDC_SKIP = 1018
-  };
-  static constexpr int kTemplate = 132;
-
   // packagePath: the file that carries the package; empty means the program's own file.
   explicit CQ7SetupDialog(std::string packagePath = std::string());
   ~CQ7SetupDialog() override;

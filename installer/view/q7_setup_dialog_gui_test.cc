@@ -171,15 +171,15 @@ class WizardTest : public testing::Test {
   T* Find(int id) const {
     return dynamic_cast<T*>(m_wizard->FindWindow(id));
   }
-  wxButton* Back() const { return Find<wxButton>(CQ7SetupDialog::IDC_BACK); }
-  wxButton* Next() const { return Find<wxButton>(CQ7SetupDialog::IDC_NEXT); }
-  wxButton* Cancel() const { return Find<wxButton>(CQ7SetupDialog::IDC_CANCEL); }
-  wxCheckBox* Skip() const { return Find<wxCheckBox>(CQ7SetupDialog::IDC_SKIP); }
-  wxRadioButton* Accept() const { return Find<wxRadioButton>(CLicenseDialog::IDC_ACCEPT); }
+  wxButton* Back() const { return Find<wxButton>(IDC_BACK); }
+  wxButton* Next() const { return Find<wxButton>(IDC_NEXT); }
+  wxButton* Cancel() const { return Find<wxButton>(IDC_WIZARD_CANCEL); }
+  wxCheckBox* Skip() const { return Find<wxCheckBox>(IDC_SKIP); }
+  wxRadioButton* Accept() const { return Find<wxRadioButton>(IDC_ACCEPT); }
   wxRadioButton* DoNotAccept() const {
-    return Find<wxRadioButton>(CLicenseDialog::IDC_DO_NOT_ACCEPT);
+    return Find<wxRadioButton>(IDC_DECLINE);
   }
-  CStaticHeader* Header() const { return Find<CStaticHeader>(CQ7SetupDialog::IDC_HEADER); }
+  CStaticHeader* Header() const { return Find<CStaticHeader>(IDC_HEADER); }
 
   Buttons State() const {
     EXPECT_FALSE(Skip()->IsShown()) << "the skip box showed on page "
@@ -257,7 +257,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(Header()->GetTitle(), "License Agreement");
   EXPECT_EQ(Header()->GetSubtitle(),
             "In order to install Glaven on your computer you must accept the license agreement");
-  EXPECT_THAT(Find<wxTextCtrl>(CLicenseDialog::IDC_LICENSE_TEXT)->GetValue().ToStdString(),
+  EXPECT_THAT(Find<wxTextCtrl>(IDC_LICENSE_TEXT)->GetValue().ToStdString(),
               testing::StartsWith("GLAVEN END-USER LICENSE AGREEMENT"));
 
   Click(Accept());
@@ -275,7 +275,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(State(), kSummary);
   EXPECT_EQ(Header()->GetTitle(), "Glaven Setup Summary");
   const std::string lines = "- Regular program setup\n- Registry key creation\n- Shortcut creation\n";
-  EXPECT_EQ(Find<wxStaticText>(CSetupInfo::IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
+  EXPECT_EQ(Find<wxStaticText>(IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
 
   Click(Back());
   ASSERT_EQ(m_wizard->GetCurrentPageIndex(), 0);
@@ -286,7 +286,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(Header()->GetSubtitle(),
             "Here is a summary of the steps that will be performed. To change you can press "
             "back.\nTo proceed press Finish.");
-  EXPECT_EQ(Find<wxStaticText>(CSetupInfo::IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
+  EXPECT_EQ(Find<wxStaticText>(IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
   EXPECT_THAT(m_wizard->asked, IsEmpty());
   EXPECT_FALSE(m_wizard->HasEnded());
 }

@@ -8,7 +8,7 @@
 bool CSetupFeedbackDlg::OnInitDialog() {
   const int margin = FromDIP(10);
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Setup progress");
-  m_pView = new CEventListView(box->GetStaticBox(), IDC_EVENTS, GetEventList());
+  m_pView = new CEventListView(box->GetStaticBox(), IDC_PROGRESS_EVENTS, GetEventList());
   box->Add(m_pView, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(4)));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(box, wxSizerFlags(1).Expand().Border(wxALL, margin));

@@ -1,5 +1,6 @@
 #pragma once
 // The last page's window: the rows of the installation as it runs, from the page's list.
+#include "core/resource_ids.h"
 #include "events/event_sounds.h"
 #include "installer/view/setup_page.h"
 #include "installer/wizard_pages.h"
@@ -8,9 +9,6 @@ class CEventListView;
 
 class CSetupFeedbackDlg : public CSetupPage {
  public:
-  static constexpr int kTemplate = CProgressPageModel::kTemplate;
-  enum { IDC_EVENTS = 1037 };
-
   // The list plays the warning and error sounds beside its rows.
   explicit CSetupFeedbackDlg(CProgressPageModel& model) : m_model(model) {
     model.GetEventList().AddSink(m_sounds);
