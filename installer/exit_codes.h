@@ -11,3 +11,7 @@ constexpr int kExitRefused = 2;
 constexpr int kExitNoProgramFiles = 3;
 // The installation failed (or could not run at all).
 constexpr int kExitInstallFailed = 4;
+// Succeeded, and a restart of the computer is still due (-norestart); or refused before
+// anything was written because the restart of an earlier installation is still due. The value
+// that deployment tools read as "succeeded, restart required" (ERROR_SUCCESS_REBOOT_REQUIRED).
+constexpr int kExitRestartDue = 3010;
