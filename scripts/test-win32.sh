@@ -271,7 +271,7 @@ aliases_once="$(query "$aliases_key")"
 check "the alias twins are there after one run" has "$aliases_once" "ntsvcs_VE1    REG_MULTI_SZ"
 
 # Again, fresh (no driver answers): the running cleanup tool is replaced by way of its _old name.
-out="$(cd "$unattended" && wine cmd /c run.bat -silent -norestart 2>&1 | tr -d '\r')"
+out="$(cd "$unattended" && wine cmd /c run.bat -silent -norestart 2>&1 | tr -d '\r' || true)"
 check "-norestart: setup.exe exits with 3010" has "$out" "exit code 3010"
 check "a second fresh run leaves the whole Aliases key as the first" \
   same "$(query "$aliases_key")" "$aliases_once"
@@ -279,7 +279,7 @@ check "the replaced cleanup tool waits for the restart" \
   has "$(query "$session" /v PendingFileRenameOperations)" 'Q7\Q7Clean.exe_old'
 
 rm "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
-out="$(cd "$unattended" && wine cmd /c run.bat -silent 2>&1 | tr -d '\r')"
+out="$(cd "$unattended" && wine cmd /c run.bat -silent 2>&1 | tr -d '\r' || true)"
 due="A restart of the computer is still due from an earlier installation of Glaven. Restart the computer, then run setup again."
 check "a restart still due: setup.exe exits with 3010" has "$out" "exit code 3010"
 check "a restart still due: standard error says so" has "$out" "GlavenSetup: $due"
