@@ -304,6 +304,13 @@ check "the prefix is back after the installer's restart" settle
 check "after the restart the run installs" test -f "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
 check "a third fresh run leaves the whole Aliases key as the first" \
   same "$(query "$aliases_key")" "$aliases_once"
+set +e
+usage="$(cd "$unattended" && wine setup.exe /? 2>"$unattended/usage_err.txt" | tr -d '\r')"
+code=$?
+set -e
+check "setup.exe /? prints its usage on standard output and exits with 0" \
+  same "$code|$(head -n 1 <<<"$usage")|$(cat "$unattended/usage_err.txt")" \
+  "0|Usage: GlavenSetup [-silent [-norestart]] [-update]|"
 
 echo "win32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
