@@ -6,6 +6,7 @@
 #include "events/view_win32/event_list_view.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
+#include "installer/view/license_text.h"
 #include "installer/view_win32/message_boxes_win32.h"
 #include "platform/win32/wide.h"
 
@@ -98,6 +99,7 @@ void CQ7SetupDialog::CreatePages() {
     m_pageWindows.push_back(page);
   }
   HWND license = m_pageWindows[0];
+  SetDlgItemTextW(license, IDC_LICENSE_TEXT, WithWindowsLineBreaks(LoadAgreementText()).c_str());
   CheckDlgButton(license, IDC_DECLINE, BST_CHECKED);
   HWND list = GetDlgItem(m_pageWindows.back(), IDC_PROGRESS_EVENTS);
   if (list) m_pEventView = std::make_unique<CEventListView>(list, m_pFlow->GetEventList());
