@@ -241,7 +241,6 @@ void CInstallationEngine::OnFinish() {
     if (!RestartComputer()) m_host.Ask(rebootFailed);
     return;
   }
-  if (!m_host.IsLastPageShown()) return;
   if (action == FinishAction::None) {
     m_host.EndDialog(kDialogOk);
     return;
