@@ -22,5 +22,5 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # a C: drive of their own for each test.
 set(GLAVEN_WIN32_TESTS
   core_file_pack_entry_test core_platform_number_test core_script_parser_exception_test
-  core_split_tokens_test core_signature_vectors_test installer_command_line_test
+  core_split_tokens_test core_signature_vectors_test core_pe_header_test installer_command_line_test
   installer_pre_setup_notice_test)
