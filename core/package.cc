@@ -169,7 +169,7 @@ bool CSetupPackage::ReadTrailerEndingAt(uint64_t size) {
   if (!m_source.Map(0, m_nProgramLength, program)) ThrowFileError(m_strSourcePath);
   m_bSignatureValid = VerifyData(program.data(), program.size(), signature.data(),
                                  signatureLength, m_strPublicKeyFolder) ||
-                      (m_certificateTable.atEnd &&
+                      (m_certificateTable.atEnd && IsPublicKeyUsable(m_strPublicKeyFolder) &&
                        VerifiesAsBeforeCodeSigning(program.data(), program.size(), signature));
   return true;
 }
