@@ -244,7 +244,9 @@ check "the Windows glaven-pack verifies it too" same "$(tail -n 1 <<<"$verified"
 
 # What an installation left on the machine: the log, the files with their bytes, the registry.
 installed_state() {
-  tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" || echo "no setup log"
+  # The run's own first row names the program's path, which differs.
+  tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" |
+    sed '1s/command line: .*\\setup\.exe /command line: setup.exe /' || echo "no setup log"
   (cd "$drive_c" && find "Program Files/Vorantis" users -path '*Vorantis*' -type f -exec md5sum {} + |
     sort) || echo "no installed files"
   (cd "$drive_c" && find "ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis" | sort) ||
