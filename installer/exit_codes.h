@@ -15,3 +15,11 @@ constexpr int kExitRefused = 2;
 constexpr int kExitNoProgramFiles = 3;
 // The installation failed (or could not run at all).
 constexpr int kExitInstallFailed = 4;
+
+enum class RunOutcome;
+
+// What the process ends with after an installer run, silent or through the wizard: NotRun is a
+// wizard left before the installation started. restartDue: the restart that ends the run was
+// left for later (-norestart) and still has work to do; a success then says so with
+// kExitRestartDue, a failure stays a failure.
+int ExitCodeFor(RunOutcome outcome, bool restartDue = false);

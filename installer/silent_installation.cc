@@ -33,7 +33,6 @@ class SilentInstallationHost : public IInstallationHost {
   void ProcessPendingMessages() override {}
   void OnStepStarting() override {}
   void EndDialog(int) override {}
-  bool IsLastPageShown() const override { return true; }
 };
 
 // The setup log file, keeping aside the error rows that say why a run failed: those go to
@@ -114,5 +113,5 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   } else {
     engine.OnFinish();
   }
-  return ExitCodeWithRestartDue(failed ? kExitInstallFailed : kExitSuccess, restartDue);
+  return ExitCodeFor(engine.GetOutcome(), restartDue);
 }

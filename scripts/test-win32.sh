@@ -97,9 +97,52 @@ xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vi
 for program in GlavenSetup.exe glaven-pack.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
+# Every import of every shipped program, of both architectures when the 32-bit build is there,
+# is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
+# entry). A new import is added there once its documentation says XP has it.
+imports_of() {  # "dll!function" per line, the dll in lower case; by ordinal: "dll!#n"
+  x86_64-w64-mingw32-objdump -p "$1" | awk '
+    /DLL Name:/ { dll = tolower($3); next }
+    /^$/ { dll = "" }
+    dll != "" && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print dll "!" (NF >= 3 ? $3 : "#" $2) }'
+}
+known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
+  local unknown
+  unknown="$(imports_of "$1" | sort -u | comm -23 - <(grep -v '^#' scripts/win32-xp-imports.txt | sort -u))"
+  [ -z "$unknown" ] && return 0
+  echo "$1 imports what the XP list lacks:" $unknown
+  return 1
+}
+for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" \
+  "$top"/build-win32-i686/bin/{GlavenSetup,glaven-pack}.exe; do
+  [ -f "$program" ] || continue
+  check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
+done
 
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
+  name="$(basename "$test" .exe)"
+  case "$name" in *_gui_test) continue ;; esac  # windows: run below, in a prefix of their own
+  if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    tail -40 "$work/$name.txt"
+  fi
+done
+
+# ---- The views' windows, in-process, driven by control id ----
+# Wine's null display driver: real dialogs and controls, no X server.
+gui_prefix="$work/prefix-gui"
+new_prefix "$gui_prefix"
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The desktop process of the boot holds the driver it found: start the prefix again.
+wineserver -k
+wineserver -w
+wineserver -p
+for test in "$bin"/*_gui_test.exe; do
+  [ -e "$test" ] || continue
   name="$(basename "$test" .exe)"
   if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
     passed=$((passed + 1))
@@ -109,6 +152,7 @@ for test in "$bin"/*_test.exe; do
     tail -40 "$work/$name.txt"
   fi
 done
+export WINEPREFIX="$work/prefix"
 
 # ---- The signature across the sides ----
 e2e="$work/e2e"
