@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/file_rules.h"
 #include "platform/posix/pending_operations.h"
@@ -34,30 +35,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& data) {
   data.clear();
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    data.insert(data.end(), buffer, buffer + n);
-  }
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return posix::ReadToEnd(fd, data);
 }
 
 std::string FileNameOf(const std::string& hostPath) {
@@ -89,7 +67,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool repla
     return FailFromErrnoFor(to);
   }
   std::vector<uint8_t> data;
-  bool ok = ReadAll(in, data) && WriteAll(out, data.data(), data.size()) && ::fsync(out) == 0;
+  bool ok = ReadAll(in, data) && posix::WriteAll(out, data.data(), data.size()) && ::fsync(out) == 0;
   int err = errno;
   ::close(in);
   ok = ::close(out) == 0 && ok;
@@ -295,7 +273,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   std::string temp = FolderOf(host) + "/." + FileNameOf(host) + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return FailFromErrnoFor(host);
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && posix::WriteAll(fd, data, size) && ::fsync(fd) == 0;
   int err = errno;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temp.c_str(), host.c_str()) != 0) {

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/posix/command_line.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
@@ -212,11 +213,7 @@ bool Process::Wait() {
   if (pid_ <= 0) return posix::Fail(ERROR_INVALID_HANDLE);
   if (exited_) return true;
   int status = 0;
-  pid_t rc;
-  do {
-    rc = ::waitpid(pid_, &status, 0);
-  } while (rc < 0 && errno == EINTR);
-  if (rc < 0) return posix::FailFromErrno();
+  if (posix::RetryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) < 0) return posix::FailFromErrno();
   exited_ = true;
   exitCode_ = ExitCodeOf(status);
   return true;
