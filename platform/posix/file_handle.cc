@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path_parts.h"
 #include "platform/paths.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
@@ -79,11 +80,6 @@ bool WriteFromView(int fd, const uint8_t* p, size_t size) {
   return true;
 }
 
-std::string BaseName(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
 }  // namespace
 
 // ---- MappedView ----
@@ -124,7 +120,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   if (disposition == Disposition::TruncateExisting && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
 
   const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
-  const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
+  const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host, '/'));
   // O_NONBLOCK: opening a FIFO must not wait for its other end; anything but a file is refused.
   const int base = O_CLOEXEC | O_NONBLOCK |
                    (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path_parts.h"
 #include "platform/paths.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
@@ -36,17 +37,6 @@ bool ReadAll(int fd, std::vector<uint8_t>& data) {
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   return posix::ReadToEnd(fd, data);
-}
-
-std::string FileNameOf(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 // A file copy for moves between file systems (C: and Z: may lie on different ones).
@@ -82,7 +72,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool repla
 // Windows runs a file by its name, so a file that arrives under a program's name can be run:
 // it gets the execute bits that match its read bits. The move stands even when this fails.
 void MakeRunnableIfProgram(const std::string& hostPath) {
-  if (!posix::RunsAsProgram(FileNameOf(hostPath))) return;
+  if (!posix::RunsAsProgram(BaseName(hostPath, '/'))) return;
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   mode_t mode = st.st_mode & 07777;
@@ -121,7 +111,7 @@ bool Move(const std::string& from, const std::string& to, bool replace) {
     // The target matched the source without regard to letter case: a change of spelling.
     std::string::size_type cut = to.find_last_of("\\/");
     std::string spelling = cut == std::string::npos ? to : to.substr(cut + 1);
-    std::string renamed = FolderOf(hostFrom) + "/" + spelling;
+    std::string renamed = FolderOf(hostFrom, '/') + "/" + spelling;
     if (spelling.empty() || renamed == hostFrom) return true;
     return Rename(hostFrom, renamed, false);
   }
@@ -262,7 +252,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   bool exists = ::stat(host.c_str(), &st) == 0;
   if (exists && (S_ISDIR(st.st_mode) || posix::IsReadOnlyMode(st.st_mode)))
     return Fail(ERROR_ACCESS_DENIED);
-  mode_t mode = exists ? (st.st_mode & 07777) : posix::NewFileMode(FileNameOf(host));
+  mode_t mode = exists ? (st.st_mode & 07777) : posix::NewFileMode(BaseName(host, '/'));
   if (!exists) {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -270,7 +260,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   }
 
   // Through a temporary file beside the target: a failed write leaves the old file whole.
-  std::string temp = FolderOf(host) + "/." + FileNameOf(host) + ".tmp-XXXXXX";
+  std::string temp = FolderOf(host, '/') + "/." + BaseName(host, '/') + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return FailFromErrnoFor(host);
   bool ok = ::fchmod(fd, mode) == 0 && posix::WriteAll(fd, data, size) && ::fsync(fd) == 0;
