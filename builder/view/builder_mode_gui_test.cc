@@ -7,17 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
 using testing_support::WriteTextFile;
 
 namespace {
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Each step waits for the window it needs and gives it the X focus, as a window manager would
 // when it comes up. A step that fails names itself in step.txt.

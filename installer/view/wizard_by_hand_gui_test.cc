@@ -8,11 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::WriteTextFile;
@@ -20,8 +22,6 @@ using testing_support::WriteTextFile;
 namespace {
 
 const char kSessionManager[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 class WizardByHandTest : public testing::Test {
  protected:
