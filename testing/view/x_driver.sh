@@ -37,12 +37,14 @@ xd_window() { xd_until _xd_found "$1" && echo "$XD_FOUND"; }
 # Waits until no shown window is titled $1.
 xd_gone() { xd_until _xd_missing "$1"; }
 
-xd_focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
+xd_focus() { [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null; }
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen.
 xd_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
-# A fingerprint of what window $1 ("root": the screen) shows now.
+# A fingerprint of what window $1 ("root": the screen) shows now. (An empty id would make
+# import wait for a click that picks the window.)
 xd_snap() {
+  [ -n "$1" ] || return 1
   import -window "$1" "ppm:$XD_TMP/snap.ppm" 2>/dev/null && md5sum <"$XD_TMP/snap.ppm" | cut -c1-32
 }
 _xd_still() {
@@ -56,9 +58,9 @@ _xd_still() {
   [ "$(convert "$XD_TMP/snap.ppm" -format '%[fx:standard_deviation > 0.005]' info:)" = 1 ]
 }
 # Waits until window $1 is drawn and stays the same (a page loaded, a step's controls shown).
-xd_settled() { xd_until _xd_still "$1"; }
+xd_settled() { [ -n "$1" ] && xd_until _xd_still "$1"; }
 # Waits until window $1 shows something else than the fingerprint $2, and then stays the same.
-xd_changed() { xd_until _xd_still "$1" "$2"; }
+xd_changed() { [ -n "$1" ] && xd_until _xd_still "$1" "$2"; }
 
 # Waits for a file to exist.
 xd_file() { xd_until test -e "$1"; }
