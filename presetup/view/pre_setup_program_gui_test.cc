@@ -63,14 +63,23 @@ void KeepShot(const std::string& from, const std::string& name) {
   fs::copy_file(from, kShots + "/" + name, fs::copy_options::overwrite_existing);
 }
 
-TEST(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
+// Each test: a fresh image with the program in its temporary folder, and the installer's
+// cancel event held as the installer holds it.
+class NoticeProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool existed = false;
+    ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
+  }
+
   TempMachine machine;
   const std::string dir = machine.dir();
-  MessageServer server(dir + "/server");
   const std::string program = PlaceProgram(machine);
   platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
+};
+
+TEST_F(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
+  MessageServer server(dir + "/server");
 
   const std::string script =
       ScriptStart(dir, program, server.Origin()) +
@@ -103,14 +112,8 @@ TEST(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
   KeepShot(dir + "/about.png", "presetup_about.png");
 }
 
-TEST(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
-  TempMachine machine;
-  const std::string dir = machine.dir();
+TEST_F(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
   MessageServer server(dir + "/server");
-  const std::string program = PlaceProgram(machine);
-  platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
 
   const std::string script = ScriptStart(dir, program, server.Origin()) +
                              "menu xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
@@ -122,15 +125,9 @@ TEST(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
   EXPECT_FALSE(event.IsSignalled());
 }
 
-TEST(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
-  TempMachine machine;
-  const std::string dir = machine.dir();
+TEST_F(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
   const std::string dead =
       "http://127.0.0.1:" + std::to_string(testing_support::DeadPort(dir + "/dead"));
-  const std::string program = PlaceProgram(machine);
-  platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
 
   const std::string script = ScriptStart(dir, program, dead) +
                              "shot offline.png\n"
