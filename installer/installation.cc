@@ -222,7 +222,6 @@ void CInstallationEngine::OnFinish() {
     if (!RestartComputer()) m_host.Ask(rebootFailed);
     return;
   }
-  if (!m_host.IsLastPageShown()) return;
   if (action == FinishAction::None) {
     m_host.EndDialog(kDialogOk);
     return;

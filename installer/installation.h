@@ -21,7 +21,7 @@ class CEventList;
 class CInstallException;
 class CSetupError;
 
-class CInstallationEngine : private IPackageRecordHandler {
+class CInstallationEngine : public IInstallationRun, private IPackageRecordHandler {
  public:
   // packagePath: the file that carries the package; empty means the running program's own file.
   // silentArgument is kept for a silent run and never read.
@@ -31,11 +31,12 @@ class CInstallationEngine : private IPackageRecordHandler {
   ~CInstallationEngine() override;
 
   // The whole run: both passes, the failure report and the final line. Run it once.
-  void RunInstallation();
+  void RunInstallation() override;
   // The end of the wizard: the restart question (or, silent, the forced restart) and EndDialog.
-  void OnFinish();
+  // The wizard calls it only once its last page is shown.
+  void OnFinish() override;
 
-  RunOutcome GetOutcome() const;
+  RunOutcome GetOutcome() const override;
   // What OnFinish will do after this run.
   FinishAction GetFinishAction() const;
 

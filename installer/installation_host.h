@@ -17,6 +17,7 @@ constexpr int kDialogCancel = 2;
 
 // Which message box the engine shows: stable, whatever its text says.
 enum class PromptId {
+  ExitQuestion,         // Yes/No: "Exit %s Setup?" (the wizard's Cancel)
   DriverInstallFailed,  // "Driver installation failed!"
   UnexpectedError,      // "Unexpected error occured"
   SetupFailed,          // "Setup failed. Please wait while uninstall completes!!!"
@@ -51,12 +52,20 @@ class IInstallationHost {
   virtual void OnStepStarting() = 0;
   // Ends the wizard with kDialogOk or kDialogCancel (after the running step has returned).
   virtual void EndDialog(int result) = 0;
-  // Whether the last page (the progress page) is the one shown.
-  virtual bool IsLastPageShown() const = 0;
 };
 
 // How the run ended, for the view to read once RunInstallation has returned.
 enum class RunOutcome { NotRun, Succeeded, FailedFirstPass, FailedSecondPass };
+
+// The installation as the wizard drives it: the run once, then the end of the wizard.
+class IInstallationRun {
+ public:
+  virtual ~IInstallationRun() = default;
+  virtual void RunInstallation() = 0;
+  // The restart question and EndDialog; the wizard calls it only with the last page shown.
+  virtual void OnFinish() = 0;
+  virtual RunOutcome GetOutcome() const = 0;
+};
 
 // What OnFinish will do: close only, ask whether to restart, tell that the computer restarts
 // (an update), or restart without asking (a silent run, whatever its outcome).

@@ -17,6 +17,7 @@
 #include "installer/process_values.h"
 #include "installer/record_extraction.h"
 #include "installer/system_components.h"
+#include "installer/wizard_flow.h"
 #include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -71,7 +72,6 @@ class RecordingHost : public IInstallationHost {
     stepStarts.push_back(list.GetRows().empty() ? "" : list.GetRows().back().strMessage);
   }
   void EndDialog(int result) override { endResult = result; }
-  bool IsLastPageShown() const override { return lastPageShown; }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -94,7 +94,6 @@ class RecordingHost : public IInstallationHost {
   int pendingCalls = 0;
   std::vector<std::string> stepStarts;  // the last row shown as each step began
   int endResult = -1;
-  bool lastPageShown = true;
 };
 
 struct PackFile {
@@ -815,7 +814,7 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     const char* name;
     CInstallationEngine& engine;
     RecordingHost& host;
-    bool lastPage, privilege;
+    bool privilege;
     platform::BoxAnswer answer;
     FinishAction action;
     std::vector<PromptId> prompts;
@@ -824,19 +823,17 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
   };
   using P = PromptId;
   const std::vector<Case> cases = {
-      {"yes", succeeded, installed, true, true, platform::BoxAnswer::Yes,
+      {"yes", succeeded, installed, true, platform::BoxAnswer::Yes,
        FinishAction::AskRestart, {P::RestartQuestion}, 1, kDialogOk},
-      {"no", succeeded, installed, true, true, platform::BoxAnswer::No, FinishAction::AskRestart,
+      {"no", succeeded, installed, true, platform::BoxAnswer::No, FinishAction::AskRestart,
        {P::RestartQuestion}, 0, kDialogOk},
-      {"not the last page", succeeded, installed, false, true, platform::BoxAnswer::Yes,
-       FinishAction::AskRestart, {}, 0, -1},
-      {"failed", firstPassFailed, failed, true, true, platform::BoxAnswer::Yes,
+      {"failed", firstPassFailed, failed, true, platform::BoxAnswer::Yes,
        FinishAction::None, {}, 0, kDialogOk},
-      {"no privilege", succeeded, installed, true, false, platform::BoxAnswer::Yes,
+      {"no privilege", succeeded, installed, false, platform::BoxAnswer::Yes,
        FinishAction::AskRestart, {P::RestartQuestion, P::RebootFailed}, 0, kDialogOk},
-      {"silent after a failure", silentRun, silentFailed, true, true, platform::BoxAnswer::No,
+      {"silent after a failure", silentRun, silentFailed, true, platform::BoxAnswer::No,
        FinishAction::ForceRestart, {}, 1, kDialogOk},
-      {"silent, refused", silentRun, silentFailed, true, false, platform::BoxAnswer::No,
+      {"silent, refused", silentRun, silentFailed, false, platform::BoxAnswer::No,
        FinishAction::ForceRestart, {P::RebootFailed}, 0, kDialogOk},
   };
   const std::map<PromptId, std::string> texts = {
@@ -851,7 +848,6 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     c.host.prompts.clear();
     c.host.endResult = -1;
     c.host.answer = c.answer;
-    c.host.lastPageShown = c.lastPage;
     EXPECT_EQ(c.engine.GetFinishAction(), c.action) << c.name;
     c.engine.OnFinish();
     EXPECT_EQ(c.host.prompts, c.prompts) << c.name;
@@ -861,6 +857,66 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     EXPECT_EQ(platform::BootCount() - bootsBefore, c.boots) << c.name;
     EXPECT_EQ(c.host.endResult, c.endResult) << c.name;
   }
+}
+
+// The wizard's flow over the real engine, without a window: what the run tells its host reaches
+// the buttons, and OK ends through the engine's restart question.
+class NoWindow : public IWizardFace {
+ public:
+  void ShowPage(int) override {}
+  void EnablePage(int, bool) override {}
+  void EnableButton(WizardButton, bool) override {}
+  void SetButtonCaption(WizardButton, const std::string&) override {}
+  void ShowSkipBox(bool, bool) override {}
+  void SetHeaderTexts(const std::string&, const std::string&) override {}
+  void SetPageText(int, int, const std::string&) override {}
+  platform::BoxAnswer Ask(const Prompt& prompt) override {
+    prompts.push_back(prompt.id);
+    return prompt.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
+                                                         : platform::BoxAnswer::Ok;
+  }
+  void EndDialog(int result) override { endResult = result; }
+  void OnRunStarting() override {}
+  void ProcessPendingMessages() override { ++pendingCalls; }
+  void OnStepStarting() override {}
+
+  std::vector<PromptId> prompts;
+  int endResult = -1;
+  int pendingCalls = 0;
+};
+
+TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuestion) {
+  struct Case {
+    const char* what;
+    std::string package;
+    RunOutcome outcome;
+    std::vector<PromptId> prompts;  // from Finish to the end of the wizard
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"installed", BuildPackage(Product()), RunOutcome::Succeeded, {PromptId::RestartQuestion},
+       0},
+      {"no package", work_ + "/no-such-setup.exe", RunOutcome::FailedFirstPass,
+       {PromptId::SetupFailed}, 4},
+  };
+  for (const Case& c : cases) {
+    NoWindow face;
+    CWizardFlow flow(face, c.package);
+    flow.Start();
+    flow.GetLicensePage().SetAccepted(true);
+    flow.OnNext();
+    flow.OnNext();  // Finish
+    EXPECT_EQ(flow.GetOutcome(), c.outcome) << c.what;
+    EXPECT_TRUE(flow.IsButtonEnabled(WizardButton::Next)) << c.what;
+    EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Cancel)) << c.what;
+    EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Back)) << c.what;
+    EXPECT_FALSE(flow.GetEventList().GetRows().empty()) << c.what;
+    flow.OnNext();  // OK
+    EXPECT_EQ(face.prompts, c.prompts) << c.what;
+    EXPECT_EQ(face.endResult, kDialogOk) << c.what;
+    EXPECT_EQ(flow.GetExitCode(), c.exitCode) << c.what;
+  }
+  EXPECT_EQ(platform::BootCount(), 0u) << "No to the restart question restarted";
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// GlavenSetup on Windows: the wizard and the builder as dialogs from the program's own
+// templates, message boxes as windows; a silent run opens no window, since it must not wait for
+// anybody, and writes its report to standard error as the console program did.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/command_line.h"
+#include "installer/exit_codes.h"
+#include "installer/process_values.h"
+#include "installer/setup_front.h"
+#include "installer/silent_installation.h"
+#include "installer/startup.h"
+#include "installer/view_win32/console_attach.h"
+#include "installer/view_win32/message_boxes_win32.h"
+#include "installer/view_win32/wizard_mode_win32.h"
+#include "platform/message_box.h"
+
+namespace {
+
+class Win32Modes : public SetupModes {
+ public:
+  explicit Win32Modes(std::optional<CWin32MessageBoxes>& boxes) : m_boxes(boxes) {}
+  int RunSilentInstaller(const std::optional<std::string>& silentArgument) override {
+    return RunSilentInstallation(silentArgument);
+  }
+  int RunInteractiveInstaller() override { return RunWin32Wizard(); }
+  int RunBuilder() override {
+    // Without a package the command line plays no part: "silent" keeps no window away.
+    if (!m_boxes) m_boxes.emplace();
+    platform::ShowMessageBox("This GlavenSetup was built without the builder's window; use "
+                             "glaven-pack",
+                             GetMessageBoxCaption(), platform::BoxIcon::Error);
+    return kExitRefused;
+  }
+
+ private:
+  std::optional<CWin32MessageBoxes>& m_boxes;
+};
+
+}  // namespace
+
+int RunGlavenSetup(int argc, char** argv) {
+  AttachToParentConsole();
+  const std::vector<std::string> tokens(argv + 1, argv + argc);
+  CSetupCommandLineInfo commandLine;
+  commandLine.ParseCommandLine(tokens);
+  std::optional<CWin32MessageBoxes> boxes;
+  if (!commandLine.m_bSilent) boxes.emplace();
+
+  Win32Modes modes(boxes);
+  const int exitCode = RunSetupStartup(tokens, modes);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return exitCode;
+}

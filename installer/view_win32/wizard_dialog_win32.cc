@@ -1,0 +1,370 @@
+#include "installer/view_win32/wizard_dialog_win32.h"
+
+#include <commctrl.h>
+
+#include "core/resource_ids.h"
+#include "events/view_win32/event_list_view.h"
+#include "installer/pre_setup_notice.h"
+#include "installer/process_values.h"
+#include "installer/license_text.h"
+#include "installer/view_win32/message_boxes_win32.h"
+#include "platform/win32/wide.h"
+
+namespace {
+
+HINSTANCE Module() { return GetModuleHandleW(nullptr); }
+
+// Edit controls break lines only at "\r\n"; the flow's texts may hold bare "\n".
+std::wstring WithWindowsLineBreaks(const std::string& text) {
+  const std::wstring wide = platform::win32::Wide(text);
+  std::wstring out;
+  out.reserve(wide.size() + wide.size() / 16);
+  for (size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\n' && (i == 0 || wide[i - 1] != L'\r')) out += L'\r';
+    out += wide[i];
+  }
+  return out;
+}
+
+BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
+  EnableWindow(child, static_cast<BOOL>(enable));
+  return TRUE;
+}
+
+// The agreement keeps its place when it gets the keyboard: the dialog manager would select all
+// of its text and so scroll to its end.
+LRESULT CALLBACK AgreementProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+  const LRESULT result = CallWindowProcW(original, edit, message, wParam, lParam);
+  return message == WM_GETDLGCODE ? (result & ~DLGC_HASSETSEL) : result;
+}
+
+void KeepAgreementInPlace(HWND edit) {
+  if (!edit) return;
+  SetWindowLongPtrW(edit, GWLP_USERDATA, GetWindowLongPtrW(edit, GWLP_WNDPROC));
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AgreementProc));
+}
+
+void FocusControl(HWND frame, HWND control) {
+  SendMessageW(frame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+int ButtonId(WizardButton button) {
+  switch (button) {
+    case WizardButton::Back: return IDC_BACK;
+    case WizardButton::Next: return IDC_NEXT;
+    case WizardButton::Cancel: break;
+  }
+  return IDC_WIZARD_CANCEL;
+}
+
+}  // namespace
+
+CQ7SetupDialog::CQ7SetupDialog(FlowMaker makeFlow) : m_makeFlow(std::move(makeFlow)) {
+  if (!m_makeFlow)
+    m_makeFlow = [](IWizardFace& face) { return std::make_unique<CWizardFlow>(face); };
+  m_pFlow = m_makeFlow(*this);
+}
+
+CQ7SetupDialog::~CQ7SetupDialog() {
+  if (m_hFrame) DestroyWindow(m_hFrame);
+  if (m_hBigIcon) DestroyIcon(m_hBigIcon);
+  if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
+}
+
+CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
+  m_hFrame = CreateDialogParamW(Module(), MAKEINTRESOURCEW(IDD_SETUP_DIALOG), nullptr, FrameProc,
+                                reinterpret_cast<LPARAM>(this));
+  if (!m_hFrame) return Start::WindowFailed;
+  // The notice runs before any page exists; the user may end the setup there.
+  if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
+
+  // Without its icon the wizard still works; the header then shows none.
+  m_hBigIcon = static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), 0));
+  m_hSmallIcon = static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+  if (m_hBigIcon) SendMessageW(m_hFrame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hBigIcon));
+  if (m_hSmallIcon)
+    SendMessageW(m_hFrame, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+
+  CreatePages();
+  if (m_pageWindows.size() != static_cast<size_t>(m_pFlow->GetPageCount()))
+    return Start::WindowFailed;
+  m_pFlow->Start();
+  return Start::Ready;
+}
+
+void CQ7SetupDialog::CreatePages() {
+  // The page area's rectangle is all the frame keeps of control 1007.
+  HWND area = GetDlgItem(m_hFrame, IDC_PAGE_AREA);
+  RECT rect{};
+  GetWindowRect(area, &rect);
+  MapWindowPoints(nullptr, m_hFrame, reinterpret_cast<POINT*>(&rect), 2);
+  DestroyWindow(area);
+
+  // Pages come right after the header in the tab order, ahead of the frame's buttons.
+  HWND after = GetDlgItem(m_hFrame, IDC_HEADER);
+  for (int i = 0; i < m_pFlow->GetPageCount(); ++i) {
+    HWND page = CreateDialogParamW(Module(), MAKEINTRESOURCEW(m_pFlow->GetPage(i).GetTemplate()),
+                                   m_hFrame, PageProc, reinterpret_cast<LPARAM>(this));
+    if (!page) return;
+    SetWindowPos(page, after, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOACTIVATE);
+    after = page;
+    m_pageWindows.push_back(page);
+  }
+  HWND license = m_pageWindows[0];
+  SetDlgItemTextW(license, IDC_LICENSE_TEXT, WithWindowsLineBreaks(LoadAgreementText()).c_str());
+  KeepAgreementInPlace(GetDlgItem(license, IDC_LICENSE_TEXT));
+  CheckDlgButton(license, IDC_DECLINE, BST_CHECKED);
+  HWND list = GetDlgItem(m_pageWindows.back(), IDC_PROGRESS_EVENTS);
+  if (list) m_pEventView = std::make_unique<CEventListView>(list, m_pFlow->GetEventList());
+}
+
+void CQ7SetupDialog::RunModal() {
+  ShowWindow(m_hFrame, SW_SHOW);
+  SetForegroundWindow(m_hFrame);
+  // The keyboard starts on the page (the agreement), not on the frame's only enabled button,
+  // Cancel, where Enter would ask to leave.
+  if (m_nShownPage >= 0) {
+    HWND first = GetNextDlgTabItem(m_pageWindows[m_nShownPage], nullptr, FALSE);
+    if (first) FocusControl(m_hFrame, first);
+  }
+  MSG msg;
+  while (!m_bEnded) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {  // WM_QUIT: whoever posted it ends the program
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    Dispatch(msg);
+  }
+  DestroyWindow(m_hFrame);
+  m_hFrame = nullptr;
+}
+
+void CQ7SetupDialog::Dispatch(MSG& msg) {
+  if (PreTranslate(msg)) return;
+  if (m_hFrame && IsDialogMessageW(m_hFrame, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+bool CQ7SetupDialog::PreTranslate(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !m_hFrame) return false;
+  if (msg.hwnd != m_hFrame && !IsChild(m_hFrame, msg.hwnd)) return false;
+  if (msg.wParam == VK_ESCAPE) {
+    m_pFlow->OnEscape();
+    return true;
+  }
+  if (msg.wParam != VK_RETURN) return false;
+  HWND focus = GetFocus();
+  for (int id : {IDC_BACK, IDC_NEXT, IDC_WIZARD_CANCEL, IDC_SKIP}) {
+    if (focus && focus == GetDlgItem(m_hFrame, id)) return false;  // the focused button takes it
+  }
+  if (IsInCurrentPage(focus))
+    m_pFlow->OnEnterInPage();
+  else
+    m_pFlow->OnOkCommand();
+  return true;
+}
+
+bool CQ7SetupDialog::IsInCurrentPage(HWND window) const {
+  if (m_nShownPage < 0 || !window) return false;
+  HWND page = m_pageWindows[m_nShownPage];
+  return window == page || IsChild(page, window);
+}
+
+INT_PTR CALLBACK CQ7SetupDialog::FrameProc(HWND hwnd, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<CQ7SetupDialog*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+    self->m_hFrame = hwnd;
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CQ7SetupDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return self ? self->OnFrameMessage(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CQ7SetupDialog::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      switch (id) {
+        case IDC_BACK: m_pFlow->OnBack(); return TRUE;
+        case IDC_NEXT: m_pFlow->OnNext(); return TRUE;
+        case IDC_WIZARD_CANCEL: m_pFlow->OnCancel(); return TRUE;
+        case IDC_SKIP:
+          m_pFlow->OnSkip(IsDlgButtonChecked(m_hFrame, IDC_SKIP) == BST_CHECKED);
+          return TRUE;
+        case IDOK: m_pFlow->OnOkCommand(); return TRUE;
+        default: return FALSE;
+      }
+    }
+    case WM_CLOSE:  // the close box and Alt+F4
+      m_pFlow->OnCancel();
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_HEADER) return FALSE;
+      m_header.Paint(item->hwndItem, item->hDC);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      // The list's view goes before the list's window does.
+      m_pEventView.reset();
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK CQ7SetupDialog::PageProc(HWND hwnd, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+    return FALSE;  // the frame decides where the focus goes
+  }
+  auto* self = reinterpret_cast<CQ7SetupDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return self ? self->OnPageMessage(hwnd, message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CQ7SetupDialog::OnPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      // The two option buttons sit in different groups: each clears the other.
+      if (LOWORD(wParam) == IDC_ACCEPT) {
+        CheckDlgButton(page, IDC_DECLINE, BST_UNCHECKED);
+        m_pFlow->GetLicensePage().SetAccepted(true);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDC_DECLINE) {
+        CheckDlgButton(page, IDC_ACCEPT, BST_UNCHECKED);
+        m_pFlow->GetLicensePage().SetAccepted(false);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NOTIFY:
+      if (m_pEventView && m_pEventView->OnNotify(*reinterpret_cast<const NMHDR*>(lParam)))
+        return TRUE;
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void CQ7SetupDialog::ShowPage(int index) {
+  for (size_t i = 0; i < m_pageWindows.size(); ++i) {
+    if (static_cast<int>(i) != index) ShowWindow(m_pageWindows[i], SW_HIDE);
+  }
+  m_nShownPage = index;
+  ShowWindow(m_pageWindows[index], SW_SHOW);
+  // The keyboard stays on Back or Next while they can be pressed again; otherwise it goes to
+  // the page shown, so that Enter and Escape are the page's (the progress page ignores them)
+  // rather than a press of Cancel.
+  HWND focus = GetFocus();
+  for (int id : {IDC_BACK, IDC_NEXT}) {
+    HWND button = GetDlgItem(m_hFrame, id);
+    if (focus == button && IsWindowEnabled(button)) return;
+  }
+  HWND target = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE);
+  // A page without a control to type into (the summary) gives the keyboard to Next.
+  if (!target || !IsChild(m_pageWindows[index], target)) {
+    HWND next = GetDlgItem(m_hFrame, IDC_NEXT);
+    target = IsWindowEnabled(next) ? next : nullptr;
+  }
+  if (target)
+    FocusControl(m_hFrame, target);
+  else if (focus && !IsWindowVisible(focus))
+    SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
+}
+
+void CQ7SetupDialog::EnablePage(int index, bool enable) {
+  HWND page = m_pageWindows[index];
+  EnableWindow(page, enable);
+  EnumChildWindows(page, EnableChild, enable);
+}
+
+HWND CQ7SetupDialog::ButtonWindow(WizardButton button) const {
+  return GetDlgItem(m_hFrame, ButtonId(button));
+}
+
+void CQ7SetupDialog::EnableButton(WizardButton button, bool enable) {
+  HWND window = ButtonWindow(button);
+  // A disabled window keeps no focus, and Windows would leave the keyboard with none.
+  if (!enable && GetFocus() == window) SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
+  EnableWindow(window, enable);
+  if (button == WizardButton::Cancel) {
+    // The close box is the Cancel button too.
+    EnableMenuItem(GetSystemMenu(m_hFrame, FALSE), SC_CLOSE,
+                   MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+void CQ7SetupDialog::SetButtonCaption(WizardButton button, const std::string& caption) {
+  SetWindowTextW(ButtonWindow(button), platform::win32::Wide(caption).c_str());
+}
+
+void CQ7SetupDialog::ShowSkipBox(bool show, bool checked) {
+  HWND skip = GetDlgItem(m_hFrame, IDC_SKIP);
+  CheckDlgButton(m_hFrame, IDC_SKIP, checked ? BST_CHECKED : BST_UNCHECKED);
+  ShowWindow(skip, show ? SW_SHOW : SW_HIDE);
+}
+
+void CQ7SetupDialog::SetHeaderTexts(const std::string& title, const std::string& subtitle) {
+  HWND header = GetDlgItem(m_hFrame, IDC_HEADER);
+  if (!header) return;
+  m_header.SetTitle(title);
+  InvalidateRect(header, nullptr, TRUE);
+  UpdateWindow(header);
+  m_header.SetSubtitle(subtitle);
+  InvalidateRect(header, nullptr, TRUE);
+  UpdateWindow(header);
+}
+
+void CQ7SetupDialog::SetPageText(int page, int controlId, const std::string& text) {
+  SetDlgItemTextW(m_pageWindows[page], controlId, WithWindowsLineBreaks(text).c_str());
+}
+
+platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
+  HWND owner = m_hFrame && IsWindowVisible(m_hFrame) ? m_hFrame : nullptr;
+  return ShowWin32MessageBox(owner, prompt.text, GetMessageBoxCaption(), prompt.icon,
+                             prompt.buttons);
+}
+
+void CQ7SetupDialog::EndDialog(int /*result*/) {
+  // The loop ends once the handler that asked has returned (a run may still be going on).
+  m_bEnded = true;
+  if (m_hFrame) PostMessageW(m_hFrame, WM_NULL, 0, 0);
+}
+
+void CQ7SetupDialog::OnRunStarting() {
+  // The progress page, its buttons disabled, shows before the run holds the thread.
+  ProcessPendingMessages();
+  PaintNow();
+}
+
+void CQ7SetupDialog::ProcessPendingMessages() {
+  // Delivers clicks (Cancel) and paints while the run goes on.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+void CQ7SetupDialog::OnStepStarting() { PaintNow(); }
+
+void CQ7SetupDialog::PaintNow() {
+  if (m_hFrame) RedrawWindow(m_hFrame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
