@@ -55,7 +55,7 @@ fi
 pid=$!
 XD_PID=$pid
 # A run that fails half-way leaves no installer behind.
-trap 'kill "$pid" 2>/dev/null; rm -rf "$XD_TMP"' EXIT
+trap 'kill "$pid" 2>/dev/null' EXIT
 
 notice=$(xd_window PreSetup) || fail "the pre-setup notice did not appear"
 xd_settled "$notice" || fail "the pre-setup notice was not drawn"

@@ -7,8 +7,9 @@
 
 XD_TIMEOUT=${XD_TIMEOUT:-30}
 XD_PID=${XD_PID:-}
-XD_TMP=$(mktemp -d "${TMPDIR:-/tmp}/x_driver.XXXXXX")
-trap 'rm -rf "$XD_TMP"' EXIT
+# Where a screenshot lies while it is looked at; removed right after, so that the library
+# needs no exit trap of its own in the scripts that source it.
+XD_SNAP="${TMPDIR:-/tmp}/x_driver.$$.ppm"
 
 # A private home and the settings that keep GTK and WebKit quiet: $1 is the folder.
 xd_private_home() {
@@ -41,21 +42,27 @@ xd_focus() { [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null; }
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen.
 xd_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
-# A fingerprint of what window $1 ("root": the screen) shows now. (An empty id would make
-# import wait for a click that picks the window.)
+# A screenshot of window $1 ("root": the screen) in $XD_SNAP. (An empty id would make import
+# wait for a click that picks the window.)
+_xd_capture() { [ -n "$1" ] && import -window "$1" "ppm:$XD_SNAP" 2>/dev/null; }
+_xd_hash() { md5sum <"$XD_SNAP" | cut -c1-32; }
+# A fingerprint of what window $1 shows now.
 xd_snap() {
-  [ -n "$1" ] || return 1
-  import -window "$1" "ppm:$XD_TMP/snap.ppm" 2>/dev/null && md5sum <"$XD_TMP/snap.ppm" | cut -c1-32
+  _xd_capture "$1" || return 1
+  _xd_hash
+  rm -f "$XD_SNAP"
 }
 _xd_still() {
-  local before now
+  local before now drawn
   before=$(xd_snap "$1") || return 1
   [ -n "$before" ] && [ "$before" != "${2:-}" ] || return 1
   sleep 0.15
-  now=$(xd_snap "$1")
-  [ "$now" = "$before" ] || return 1
+  _xd_capture "$1" || return 1
+  now=$(_xd_hash)
   # One colour only is a window not drawn yet.
-  [ "$(convert "$XD_TMP/snap.ppm" -format '%[fx:standard_deviation > 0.005]' info:)" = 1 ]
+  drawn=$(convert "$XD_SNAP" -format '%[fx:standard_deviation > 0.005]' info:)
+  rm -f "$XD_SNAP"
+  [ "$now" = "$before" ] && [ "$drawn" = 1 ]
 }
 # Waits until window $1 is drawn and stays the same (a page loaded, a step's controls shown).
 xd_settled() { [ -n "$1" ] && xd_until _xd_still "$1"; }
