@@ -243,17 +243,18 @@ void CQ7SetupDialog::ShowPage(int index) {
   for (size_t i = 0; i < m_pageWindows.size(); ++i) {
     if (static_cast<int>(i) != index) ShowWindow(m_pageWindows[i], SW_HIDE);
   }
-  // A hidden page must not keep the keyboard: the focus moves to the page shown.
-  HWND focus = GetFocus();
-  const bool focusHidden = focus && m_nShownPage >= 0 && m_nShownPage != index &&
-                           IsChild(m_pageWindows[m_nShownPage], focus);
   m_nShownPage = index;
   ShowWindow(m_pageWindows[index], SW_SHOW);
-  if (focusHidden) {
-    HWND first = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE);
-    SendMessageW(m_hFrame, WM_NEXTDLGCTL,
-                 reinterpret_cast<WPARAM>(first ? first : GetDlgItem(m_hFrame, IDC_NEXT)), TRUE);
+  // The keyboard stays on Back or Next while they can be pressed again; otherwise it goes to
+  // the page shown, so that Enter and Escape are the page's (the progress page ignores them)
+  // rather than a press of Cancel.
+  HWND focus = GetFocus();
+  for (int id : {IDC_BACK, IDC_NEXT}) {
+    HWND button = GetDlgItem(m_hFrame, id);
+    if (focus == button && IsWindowEnabled(button)) return;
   }
+  if (HWND first = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE))
+    SendMessageW(m_hFrame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
 }
 
 void CQ7SetupDialog::EnablePage(int index, bool enable) {
