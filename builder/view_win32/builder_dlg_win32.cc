@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/builder_jobs.h"
+#include "builder/output_choice.h"
 #include "builder/view_win32/builder_choosers_win32.h"
 #include "core/product_files.h"
 #include "core/resource_ids.h"
@@ -19,24 +20,13 @@ using platform::win32::Wide;
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 HICON LoadProgramIcon(int metricX, int metricY) {
   return static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
                                        GetSystemMetrics(metricX), GetSystemMetrics(metricY), 0));
 }
 
-// As the save chooser words it for a name it was given.
-std::string ReplaceQuestion(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return "A file named \"" + name + "\" already exists. Do you want to replace it?";
-}
-
 // The jobs ask through IBuilderQuestions; the dialog answers with its windows.
-class DialogQuestions : public IBuilderQuestions {
+class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
  public:
   explicit DialogQuestions(HWND owner) : m_hOwner(owner) {}
   ~DialogQuestions() override {
@@ -46,23 +36,19 @@ class DialogQuestions : public IBuilderQuestions {
     return AskYesNoWin32(m_hOwner, "Would you like to sign files before packaging?");
   }
   bool ChooseOutputPath(std::string& path) override {
-    for (;;) {
-      const std::optional<std::string> chosen = ChooseFileToSaveWin32(m_hOwner);
-      if (!chosen) return false;
-      path = *chosen;
-      // The chooser asked about the name it was given; Build writes that name with ".exe"
-      // appended, which must not replace a file unasked either.
-      const std::string output = BuildOutputName(path);
-      if (output == path || !FileExists(output) ||
-          AskYesNoWin32(m_hOwner, ReplaceQuestion(output)))
-        break;
-    }
+    const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
+    if (!chosen) return false;
+    path = *chosen;
     // Nothing more is asked: the packing runs, and may take a while, until the job ends.
     m_hOldCursor = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
     return true;
   }
 
  private:
+  // IOutputPrompts
+  std::optional<std::string> ChooseFileToSave() override { return ChooseFileToSaveWin32(m_hOwner); }
+  bool AskYesNo(const std::string& text) override { return AskYesNoWin32(m_hOwner, text); }
+
   HWND m_hOwner;
   HCURSOR m_hOldCursor = nullptr;
 };
