@@ -25,6 +25,16 @@ HICON LoadProgramIcon(int metricX, int metricY) {
                                        GetSystemMetrics(metricX), GetSystemMetrics(metricY), 0));
 }
 
+// The About box: its template says it all; OK and Escape close it.
+INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(box, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
 // The jobs ask through IBuilderQuestions; the dialog answers with its windows.
 class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
  public:
@@ -167,17 +177,7 @@ void CBuilderDlg::OnDestroy() {
 bool CBuilderDlg::OnSysCommand(WPARAM command) {
   // Commands 16 to 31 are the About item's.
   if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
-  DialogBoxParamW(
-      Module(), MAKEINTRESOURCEW(IDD_ABOUTBOX), m_hDialog,
-      [](HWND box, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_INITDIALOG) return TRUE;
-        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-          EndDialog(box, LOWORD(wParam));
-          return TRUE;
-        }
-        return FALSE;
-      },
-      0);
+  DialogBoxParamW(Module(), MAKEINTRESOURCEW(IDD_ABOUTBOX), m_hDialog, AboutBoxProc, 0);
   return true;
 }
 
