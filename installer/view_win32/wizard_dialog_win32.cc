@@ -6,6 +6,7 @@
 #include "events/view_win32/event_list_view.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
+#include "installer/view/license_text.h"
 #include "installer/view_win32/message_boxes_win32.h"
 #include "platform/win32/wide.h"
 
@@ -28,6 +29,24 @@ std::wstring WithWindowsLineBreaks(const std::string& text) {
 BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
   EnableWindow(child, static_cast<BOOL>(enable));
   return TRUE;
+}
+
+// The agreement keeps its place when it gets the keyboard: the dialog manager would select all
+// of its text and so scroll to its end.
+LRESULT CALLBACK AgreementProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+  const LRESULT result = CallWindowProcW(original, edit, message, wParam, lParam);
+  return message == WM_GETDLGCODE ? (result & ~DLGC_HASSETSEL) : result;
+}
+
+void KeepAgreementInPlace(HWND edit) {
+  if (!edit) return;
+  SetWindowLongPtrW(edit, GWLP_USERDATA, GetWindowLongPtrW(edit, GWLP_WNDPROC));
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AgreementProc));
+}
+
+void FocusControl(HWND frame, HWND control) {
+  SendMessageW(frame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 int ButtonId(WizardButton button) {
@@ -98,6 +117,8 @@ void CQ7SetupDialog::CreatePages() {
     m_pageWindows.push_back(page);
   }
   HWND license = m_pageWindows[0];
+  SetDlgItemTextW(license, IDC_LICENSE_TEXT, WithWindowsLineBreaks(LoadAgreementText()).c_str());
+  KeepAgreementInPlace(GetDlgItem(license, IDC_LICENSE_TEXT));
   CheckDlgButton(license, IDC_DECLINE, BST_CHECKED);
   HWND list = GetDlgItem(m_pageWindows.back(), IDC_PROGRESS_EVENTS);
   if (list) m_pEventView = std::make_unique<CEventListView>(list, m_pFlow->GetEventList());
@@ -110,7 +131,7 @@ void CQ7SetupDialog::RunModal() {
   // Cancel, where Enter would ask to leave.
   if (m_nShownPage >= 0) {
     HWND first = GetNextDlgTabItem(m_pageWindows[m_nShownPage], nullptr, FALSE);
-    if (first) SendMessageW(m_hFrame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    if (first) FocusControl(m_hFrame, first);
   }
   MSG msg;
   while (!m_bEnded) {
@@ -253,8 +274,16 @@ void CQ7SetupDialog::ShowPage(int index) {
     HWND button = GetDlgItem(m_hFrame, id);
     if (focus == button && IsWindowEnabled(button)) return;
   }
-  if (HWND first = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE))
-    SendMessageW(m_hFrame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  HWND target = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE);
+  // A page without a control to type into (the summary) gives the keyboard to Next.
+  if (!target || !IsChild(m_pageWindows[index], target)) {
+    HWND next = GetDlgItem(m_hFrame, IDC_NEXT);
+    target = IsWindowEnabled(next) ? next : nullptr;
+  }
+  if (target)
+    FocusControl(m_hFrame, target);
+  else if (focus && !IsWindowVisible(focus))
+    SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
 }
 
 void CQ7SetupDialog::EnablePage(int index, bool enable) {
