@@ -2,6 +2,10 @@
 // Exit codes of GlavenSetup, for deployment scripts that run it unattended.
 
 constexpr int kExitSuccess = 0;
+// Succeeded, and a restart of the computer is still due (-norestart); or refused before
+// anything was written because the restart of an earlier installation is still due. The value
+// that deployment tools read as "succeeded, restart required" (ERROR_SUCCESS_REBOOT_REQUIRED).
+constexpr int kExitRestartDue = 3010;
 // The user cancelled in the pre-setup notice.
 constexpr int kExitCancelled = 1;
 // Refused at start-up: another instance, a running product, the Windows version, no
