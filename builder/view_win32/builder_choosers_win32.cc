@@ -47,7 +47,12 @@ std::optional<std::string> RunFileDialog(HWND owner, const std::string& startFil
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  // The open dialog moves the current folder to wherever the user went, whatever the flags say
+  // on XP; Build reads its sources and the cleanup program from that folder.
+  std::vector<wchar_t> current(MAX_PATH + 1, L'\0');
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current.data());
   const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  if (length > 0 && length < MAX_PATH) SetCurrentDirectoryW(current.data());
   if (!chosen || file[0] == L'\0') return std::nullopt;
   return Narrow(file.data());
 }

@@ -280,6 +280,22 @@ TEST_F(BuilderDialogTest, ChoosersLeftAloneChangeNothing) {
   EXPECT_FALSE(Exists("setup.exe"));
 }
 
+// Build reads its sources relative to the current folder: choosing a file elsewhere keeps it.
+TEST_F(BuilderDialogTest, AChosenSourceIsShownAndTheCurrentFolderStays) {
+  fs::create_directory(fs::u8path(m_folder) / "other");
+  Write("other\\tool.exe", "MZ");
+  const std::string chosen = Path("other\\tool.exe");
+  m_answers.Expect("Open", [&](HWND chooser) {
+    SetWindowTextW(FileNameField(chooser), Wide(chosen).c_str());
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  Click(IDC_CHOOSE_SOURCE);
+  EXPECT_EQ(Text(IDC_SOURCE_EXE), chosen);
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  EXPECT_EQ(Narrow(current), m_folder);
+}
+
 TEST_F(BuilderDialogTest, SignExeAddsARowEachTime) {
   Write("q7clean_glaven.exe", std::string(64, 'x'));
   Click(IDC_SIGN_EXE);

@@ -49,7 +49,9 @@ class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
     const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
     if (!chosen) return false;
     path = *chosen;
-    // Nothing more is asked: the packing runs, and may take a while, until the job ends.
+    // Nothing more is asked: the packing runs, and may take a while, until the job ends. What
+    // the chooser covered is painted now, not when the job is over.
+    RedrawWindow(m_hOwner, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     m_hOldCursor = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
     return true;
   }
