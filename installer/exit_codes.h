@@ -19,5 +19,7 @@ constexpr int kExitInstallFailed = 4;
 enum class RunOutcome;
 
 // What the process ends with after an installer run, silent or through the wizard: NotRun is a
-// wizard left before the installation started.
-int ExitCodeFor(RunOutcome outcome);
+// wizard left before the installation started. restartDue: the restart that ends the run was
+// left for later (-norestart) and still has work to do; a success then says so with
+// kExitRestartDue, a failure stays a failure.
+int ExitCodeFor(RunOutcome outcome, bool restartDue = false);

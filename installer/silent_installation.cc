@@ -113,5 +113,5 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   } else {
     engine.OnFinish();
   }
-  return ExitCodeWithRestartDue(ExitCodeFor(engine.GetOutcome()), restartDue);
+  return ExitCodeFor(engine.GetOutcome(), restartDue);
 }

@@ -143,7 +143,12 @@ wxButton* CQ7SetupDialog::Button(WizardButton button) const {
 }
 
 void CQ7SetupDialog::EnableButton(WizardButton button, bool enable) {
-  Button(button)->Enable(enable);
+  wxButton* control = Button(button);
+  const bool hadFocus = wxWindow::FindFocus() == control;
+  control->Enable(enable);
+  // A disabled button drops the keyboard, and then Enter and Escape reach no window at all:
+  // the page takes it (Finish pressed from the keyboard, Cancel when the run ends).
+  if (!enable && hadFocus) m_pages[m_pFlow->GetCurrentPage()]->SetFocus();
 }
 
 void CQ7SetupDialog::SetButtonCaption(WizardButton button, const std::string& caption) {

@@ -325,8 +325,11 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
     EXPECT_TRUE(m_wizard->GetProgressPage()->IsShown());
     EXPECT_EQ(Header()->GetTitle(), "Installing product");
     EXPECT_EQ(Header()->GetSubtitle(), "Setup progress feedback");
-    // The keys must reach the wizard: Next, which had the focus, is disabled now.
-    m_wizard->GetProgressPage()->GetListView()->SetFocus();
+    // Next, which had the focus, is disabled now: the page has taken the keyboard, so the keys
+    // below reach the wizard.
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == m_wizard->GetProgressPage() ||
+                          m_wizard->GetProgressPage()->IsDescendant(focus)));
     Key(WXK_ESCAPE);
     Key(WXK_RETURN);
     // Clicks still reach the window: Cancel asks (No), after the two keys have been handled.
