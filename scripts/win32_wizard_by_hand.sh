@@ -33,7 +33,11 @@ window_titled() {
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "no window titled \"$1\" appeared" >&2
+  echo "no window titled \"$1\" appeared; the windows shown:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  \"$(xdotool getwindowname "$id")\"" >&2
+  done
+  [ -n "${shots:-}" ] && import -window root "$shots/screen_at_failure.png" 2>/dev/null
   return 1
 }
 window_gone() {  # window_gone ID: within 30 seconds
@@ -80,6 +84,7 @@ wizard_by_hand() {
   local setup="$1" answer="$3"
   shots="$2"
   mkdir -p "$shots"
+  rm -f "$shots/screen_at_failure.png"
   local drive_c="$WINEPREFIX/drive_c"
   rm -f "$drive_c/filter_started.txt" "$drive_c/filter_release.txt" "$GLAVEN_COMDLL_MARK"
   (cd "$(dirname "$setup")" && wine "$(basename "$setup")" >"$shots/stdout.txt" 2>"$shots/stderr.txt"
