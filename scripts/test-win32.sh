@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 top="$PWD"
 bash scripts/build-win32.sh
 [ -x build/bin/glaven-pack ] || bash scripts/build.sh
+# The 32-bit programs, the shipping form for XP, are built too (not run), for the check of
+# their import tables below.
+bash scripts/install_packages.sh g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+cmake -S . -B build-win32-i686 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake >/dev/null
+cmake --build build-win32-i686 --target GlavenSetup glaven-pack -- --quiet
 
 bin="$top/build-win32/bin"
 fixtures="$top/build-win32/fixtures"
@@ -93,8 +99,7 @@ xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vi
 for program in GlavenSetup.exe glaven-pack.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
-# Every import of every shipped program, of both architectures when the 32-bit build is there,
-# is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
+# Every import of every shipped program, of both architectures, is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
 # entry). A new import is added there once its documentation says XP has it.
 imports_of() {  # "dll!function" per line, the dll in lower case; by ordinal: "dll!#n"
   x86_64-w64-mingw32-objdump -p "$1" | awk '
@@ -111,8 +116,14 @@ known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
 }
 for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" \
   "$top"/build-win32-i686/bin/{GlavenSetup,glaven-pack}.exe; do
-  [ -f "$program" ] || continue
   check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
+done
+# Every installer carries a copy of the program: with its windows it stays small.
+under_2_mib() { [ "$(stat -c %s "$1")" -lt $((2 << 20)) ]; }
+for program in "$bin/GlavenSetup.exe" "$top/build-win32-i686/bin/GlavenSetup.exe"; do
+  check "${program#"$top"/} is a windows program" \
+    has "$(x86_64-w64-mingw32-objdump -p "$program" | grep -E '^Subsystem')" "(Windows GUI)"
+  check "${program#"$top"/} is stripped and under 2 MiB" under_2_mib "$program"
 done
 
 # ---- Unit and platform tests ----
