@@ -1,5 +1,6 @@
 #pragma once
-// The command line of GlavenSetup: the options "silent" and "update".
+// The command line of GlavenSetup: the options "silent", "update" and "norestart", and the
+// request for the usage text.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@ class CSetupCommandLineInfo {
 
   bool m_bUpdate = false;  // nothing reads it
   bool m_bSilent = false;
+  // "norestart": a silent run leaves the restart to whoever started it.
+  bool m_bNoRestart = false;
+  // "?", "help" or "-help" ("/?", "-?", "-help", "--help"): show the usage text, do nothing else.
+  bool m_bUsage = false;
   // The last plain argument after "silent"; kept and handed on, never read.
   std::optional<std::string> m_strSilentArgument;
+  // Options this program does not know, as they were typed ("-silnet"), in order.
+  std::vector<std::string> m_unknownOptions;
+
+ private:
+  std::string m_strToken;  // the token being parsed, as typed
 };

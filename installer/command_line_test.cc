@@ -42,4 +42,37 @@ TEST(SetupCommandLine, OptionsAndSilentArgument) {
   }
 }
 
+TEST(SetupCommandLine, NoRestartUsageAndUnknownOptions) {
+  struct Case {
+    std::vector<std::string> tokens;
+    bool noRestart;
+    bool usage;
+    std::vector<std::string> unknown;  // as typed
+  };
+  const Case cases[] = {
+      {{"-silent", "-norestart"}, true, false, {}},
+      {{"/norestart", "/silent"}, true, false, {}},
+      {{"-NoRestart"}, false, false, {"-NoRestart"}},
+      {{"-?"}, false, true, {}},
+      {{"/?"}, false, true, {}},
+      {{"-help"}, false, true, {}},
+      {{"--help"}, false, true, {}},
+      {{"/help"}, false, true, {}},
+      {{"-HELP", "-h", "---help"}, false, false, {"-HELP", "-h", "---help"}},
+      {{"-silent", "-?"}, false, true, {}},
+      // Plain arguments are never options, unknown or not.
+      {{"-silnet", "silnet", "/norestart", "/x", "-"}, true, false, {"-silnet", "/x", "-"}},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const auto& t : c.tokens) label += "[" + t + "]";
+    SCOPED_TRACE(label);
+    CSetupCommandLineInfo info;
+    info.ParseCommandLine(c.tokens);
+    EXPECT_EQ(info.m_bNoRestart, c.noRestart);
+    EXPECT_EQ(info.m_bUsage, c.usage);
+    EXPECT_EQ(info.m_unknownOptions, c.unknown);
+  }
+}
+
 }  // namespace

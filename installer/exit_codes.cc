@@ -2,10 +2,11 @@
 
 #include "installer/installation_host.h"
 
-int ExitCodeFor(RunOutcome outcome) {
+int ExitCodeFor(RunOutcome outcome, bool restartDue) {
   switch (outcome) {
     case RunOutcome::NotRun: return kExitCancelled;
-    case RunOutcome::Succeeded: return kExitSuccess;
+    // 3010 counts as success for the tools that read it: never for a failed run.
+    case RunOutcome::Succeeded: return restartDue ? kExitRestartDue : kExitSuccess;
     case RunOutcome::FailedFirstPass:
     case RunOutcome::FailedSecondPass: return kExitInstallFailed;
   }

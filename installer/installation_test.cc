@@ -17,6 +17,7 @@
 #include "installer/process_values.h"
 #include "installer/record_extraction.h"
 #include "installer/system_components.h"
+#include "installer/wizard_flow.h"
 #include "events/event_list.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -861,6 +862,66 @@ TEST_F(InstallationTest, FinishAsksBeforeARestartAndReportsARefusedOne) {
     EXPECT_EQ(platform::BootCount() - bootsBefore, c.boots) << c.name;
     EXPECT_EQ(c.host.endResult, c.endResult) << c.name;
   }
+}
+
+// The wizard's flow over the real engine, without a window: what the run tells its host reaches
+// the buttons, and OK ends through the engine's restart question.
+class NoWindow : public IWizardFace {
+ public:
+  void ShowPage(int) override {}
+  void EnablePage(int, bool) override {}
+  void EnableButton(WizardButton, bool) override {}
+  void SetButtonCaption(WizardButton, const std::string&) override {}
+  void ShowSkipBox(bool, bool) override {}
+  void SetHeaderTexts(const std::string&, const std::string&) override {}
+  void SetPageText(int, int, const std::string&) override {}
+  platform::BoxAnswer Ask(const Prompt& prompt) override {
+    prompts.push_back(prompt.id);
+    return prompt.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
+                                                         : platform::BoxAnswer::Ok;
+  }
+  void EndDialog(int result) override { endResult = result; }
+  void OnRunStarting() override {}
+  void ProcessPendingMessages() override { ++pendingCalls; }
+  void OnStepStarting() override {}
+
+  std::vector<PromptId> prompts;
+  int endResult = -1;
+  int pendingCalls = 0;
+};
+
+TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuestion) {
+  struct Case {
+    const char* what;
+    std::string package;
+    RunOutcome outcome;
+    std::vector<PromptId> prompts;  // from Finish to the end of the wizard
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"installed", BuildPackage(Product()), RunOutcome::Succeeded, {PromptId::RestartQuestion},
+       0},
+      {"no package", work_ + "/no-such-setup.exe", RunOutcome::FailedFirstPass,
+       {PromptId::SetupFailed}, 4},
+  };
+  for (const Case& c : cases) {
+    NoWindow face;
+    CWizardFlow flow(face, c.package);
+    flow.Start();
+    flow.GetLicensePage().SetAccepted(true);
+    flow.OnNext();
+    flow.OnNext();  // Finish
+    EXPECT_EQ(flow.GetOutcome(), c.outcome) << c.what;
+    EXPECT_TRUE(flow.IsButtonEnabled(WizardButton::Next)) << c.what;
+    EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Cancel)) << c.what;
+    EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Back)) << c.what;
+    EXPECT_FALSE(flow.GetEventList().GetRows().empty()) << c.what;
+    flow.OnNext();  // OK
+    EXPECT_EQ(face.prompts, c.prompts) << c.what;
+    EXPECT_EQ(face.endResult, kDialogOk) << c.what;
+    EXPECT_EQ(flow.GetExitCode(), c.exitCode) << c.what;
+  }
+  EXPECT_EQ(platform::BootCount(), 0u) << "No to the restart question restarted";
 }
 
 }  // namespace

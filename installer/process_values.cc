@@ -23,6 +23,12 @@ const ProcessValues& InitialisedValues() {
 }
 
 bool g_bUpdateMode = false;
+bool g_bRestartLeftOut = false;
+
+std::string& CommandLineText() {
+  static std::string text;
+  return text;
+}
 
 }  // namespace
 
@@ -45,6 +51,11 @@ const std::string& GetInstallTempFolder() { return InitialisedValues().installTe
 
 bool IsUpdateMode() { return g_bUpdateMode; }
 void SetUpdateMode(bool update) { g_bUpdateMode = update; }
+
+const std::string& GetCommandLineText() { return CommandLineText(); }
+void SetCommandLineText(const std::string& text) { CommandLineText() = text; }
+bool IsRestartLeftOut() { return g_bRestartLeftOut; }
+void SetRestartLeftOut(bool leftOut) { g_bRestartLeftOut = leftOut; }
 
 const std::string& GetMessageBoxCaption() {
   static const std::string caption = "GlavenSetup";

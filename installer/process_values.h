@@ -22,5 +22,14 @@ const std::string& GetInstallTempFolder();
 bool IsUpdateMode();
 void SetUpdateMode(bool update);
 
+// What the command line asked of the run beyond its mode, fixed at start-up and read by the
+// silent run: the command line as given (the program's own file first, in Windows' quoting),
+// for the first row of the run's log; and -norestart, which leaves the restart to whoever
+// started the run.
+const std::string& GetCommandLineText();
+void SetCommandLineText(const std::string& text);
+bool IsRestartLeftOut();
+void SetRestartLeftOut(bool leftOut);
+
 // The caption of the setup's message boxes: the program's name.
 const std::string& GetMessageBoxCaption();

@@ -1,5 +1,6 @@
 // GlavenSetup -silent, run as a process against a fresh machine image, installing the example
 // product built with glaven-pack.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -35,6 +36,15 @@ const std::string kScripts =
 const std::string kSuccess = "*** Glaven SETUP COMPLETED SUCCESSFULLY ***";
 const std::string kFailed = "Glaven SETUP FAILED";
 const std::string kUninstalled = "Uninstall completed!!!";
+// The row that starts each run's part of the log, up to the mode.
+const std::string kRunHeader = "=== GlavenSetup 1.05.1025: ";
+const std::string kRestartDueRow =
+    "Restart required: restart the computer to finish the installation";
+const std::string kRestartDueMessage =
+    "A restart of the computer is still due from an earlier installation of Glaven. Restart the "
+    "computer, then run setup again.";
+// What a POSIX exit status keeps of the exit code 3010 (its low eight bits).
+constexpr int kRestartDueStatus = 3010 & 0xFF;
 
 std::string Extracted(const std::string& path) { return "Extracted file \"" + path + "\""; }
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
@@ -103,20 +113,21 @@ class SilentInstallTest : public ::testing::Test {
     ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512 >/dev/null"), 0);
   }
 
-  std::string BuildInstaller() {
+  std::string BuildInstaller(const std::string& name = "setup") {
     std::string out;
     // The builder script's sources are relative to the folder it runs in.
     EXPECT_EQ(RunCommand("env -C " + Quote(config_) + " glaven-pack build . --output " +
-                             Quote(dir_ + "/setup"),
+                             Quote(dir_ + "/" + name),
                          &out),
               0)
         << out;
-    return dir_ + "/setup.exe";
+    return dir_ + "/" + name + ".exe";
   }
 
-  int RunSilent(const std::string& installer, std::string* output = nullptr) {
+  int RunSilent(const std::string& installer, std::string* output = nullptr,
+                const std::string& options = "-silent") {
     return RunCommand("GLAVEN_COMDLL_MARK=" + Quote(dir_ + "/registered.txt") + " " +
-                          Quote(installer) + " -silent",
+                          Quote(installer) + " " + options,
                       output);
   }
 
@@ -124,6 +135,30 @@ class SilentInstallTest : public ::testing::Test {
   bool Exists(const std::string& windowsPath) const { return fs::exists(Host(windowsPath)); }
   std::vector<std::string> LogLines() const {
     return SplitLines(ReadTextFile(Host(kLog)), "\r\n");
+  }
+  // The log split into runs at the row that starts each one.
+  struct LoggedRun {
+    std::string header;
+    std::vector<std::string> rows;
+  };
+  std::vector<LoggedRun> LoggedRuns() const {
+    std::vector<LoggedRun> runs;
+    for (const std::string& line : LogLines()) {
+      if (line.rfind(kRunHeader, 0) == 0)
+        runs.push_back({line, {}});
+      else if (runs.empty())
+        ADD_FAILURE() << "a row before the first run's own: " << line;
+      else
+        runs.back().rows.push_back(line);
+    }
+    return runs;
+  }
+  // The first row of a run of installer with these options, as the log tells it.
+  static std::string RunHeader(const std::string& mode, const std::string& installer,
+                               const std::string& options = "-silent") {
+    std::string windows = "Z:" + installer;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return kRunHeader + mode + "; command line: " + windows + " " + options;
   }
   int CleanupRuns() const {
     const std::string log = ReadTextFile(Host("C:\\q7clean_ran.txt"));
@@ -182,7 +217,10 @@ TEST_F(SilentInstallTest, FreshInstallationPutsTheExampleInPlaceAndRestarts) {
   std::string out;
   ASSERT_EQ(RunSilent(installer, &out), 0) << out;
 
-  EXPECT_THAT(LogLines(), ElementsAreArray(FreshInstallationLog()));
+  const std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].header, RunHeader("fresh installation", installer));
+  EXPECT_THAT(runs[0].rows, ElementsAreArray(FreshInstallationLog()));
   for (const char* file : {"GlavenUI.exe", "Q7Admin.exe", "public_key", "GdiPlus.dll",
                            "Q7Clean.exe", "glaven_tutorial\\GlavenTutorial.exe",
                            "q7clean_glaven.exe", "Q7MigrationExt.dll", "temp\\NDISInst.exe"})
@@ -224,7 +262,6 @@ TEST_F(SilentInstallTest, UpdateMovesOldFilesAsideAndTheRestartDeletesThem) {
   const std::string installer = BuildInstaller();
   std::string out;
   ASSERT_EQ(RunSilent(installer, &out), 0) << out;
-  const size_t firstRunLines = LogLines().size();
   // The start-menu folder of older versions goes with the update.
   fs::create_directories(Host(kStartMenu + "\\Vorantis\\Q7"));
   WriteTextFile(Host(kStartMenu + "\\Vorantis\\Q7\\Old.lnk"), "old");
@@ -236,11 +273,11 @@ TEST_F(SilentInstallTest, UpdateMovesOldFilesAsideAndTheRestartDeletesThem) {
   }
 
   // The second run appended to the same log.
-  const std::vector<std::string> all = LogLines();
-  ASSERT_GT(all.size(), firstRunLines);
-  EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + firstRunLines),
-            FreshInstallationLog());
-  const std::vector<std::string> update(all.begin() + firstRunLines, all.end());
+  const std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].rows, FreshInstallationLog());
+  EXPECT_EQ(runs[1].header, RunHeader("update", installer));
+  const std::vector<std::string>& update = runs[1].rows;
   const auto updating = std::find(update.begin(), update.end(), "Updating more recent version.");
   ASSERT_NE(updating, update.end());
   EXPECT_EQ(updating[-1], "Creating shortcuts done");
@@ -411,12 +448,151 @@ TEST_F(SilentInstallTest, DamagedRecordListWritesNoFileAtAll) {
   std::string out;
   EXPECT_EQ(RunSilent(installer, &out), 4) << out;
   EXPECT_FALSE(Exists("C:\\Program Files\\Vorantis"));
-  const std::vector<std::string> lines = LogLines();
+  const std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  const std::vector<std::string>& lines = runs[0].rows;
   ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Extracting package content");
   EXPECT_THAT(lines[1], HasSubstr("NUL"));
   EXPECT_EQ(lines[3], kFailed);
   EXPECT_EQ(CleanupRuns(), 0);
+}
+
+// ---- Runs started by deployment tools: -norestart, a restart still due, repeated runs ----
+
+struct NoRestartCase {
+  std::string name;
+  std::function<void(SilentInstallTest&)> prepare;
+  std::string options;
+  int status;
+  std::string lastRow;
+  bool toldOnStandardError;  // the restart row
+};
+
+void PrintTo(const NoRestartCase& c, std::ostream* os) { *os << c.name; }
+
+class NoRestartTest : public SilentInstallTest,
+                      public testing::WithParamInterface<NoRestartCase> {};
+
+// No restart is done whatever the outcome; the restart row ends the log when the restart still
+// has work to do, and only a success exits with 3010.
+TEST_P(NoRestartTest, LeavesTheRestartToWhoeverStartedTheRun) {
+  const NoRestartCase& c = GetParam();
+  c.prepare(*this);
+  const std::string installer = BuildInstaller();
+  // A move that only a restart carries out, outside the install folder.
+  WriteTextFile(Host("C:\\pending.txt"), "pending");
+  ASSERT_EQ(RunCommand("glaven-machine reg add 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session "
+                       "Manager' /v PendingFileRenameOperations /t REG_MULTI_SZ /d "
+                       "'\\??\\C:\\pending.txt\\0' /f"),
+            0);
+
+  std::string out;
+  EXPECT_EQ(RunSilent(installer, &out, c.options), c.status) << out;
+  const std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].header, RunHeader("fresh installation", installer, c.options));
+  ASSERT_FALSE(runs[0].rows.empty());
+  EXPECT_EQ(runs[0].rows.back(), c.lastRow) << testing::PrintToString(runs[0].rows);
+  const std::string told = "GlavenSetup: Restart required: restart the computer";
+  EXPECT_EQ(out.find(told) != std::string::npos, c.toldOnStandardError) << out;
+  EXPECT_THAT(Info(), HasSubstr("boots: 0"));
+  EXPECT_TRUE(Exists("C:\\pending.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NoRestartTest,
+    testing::Values(
+        NoRestartCase{"Succeeds", [](SilentInstallTest& t) { t.PrepareConfig(); },
+                      "-silent -norestart", kRestartDueStatus, kRestartDueRow, true},
+        NoRestartCase{"SucceedsWithSlashBeforeSilent",
+                      [](SilentInstallTest& t) { t.PrepareConfig(); }, "/norestart /silent",
+                      kRestartDueStatus, kRestartDueRow, true},
+        // The cleanup's work is finished by the restart, but a failure is never a success.
+        NoRestartCase{"SecondPassFails",
+                      [](SilentInstallTest& t) { t.PrepareConfig("NDISInst_zero.exe"); },
+                      "-silent -norestart", 4,
+                      "Restart required: restart the computer to finish the cleanup", true},
+        NoRestartCase{"FirstPassFails",
+                      [](SilentInstallTest& t) {
+                        t.PrepareConfig();
+                        Block(t, "C:\\Program Files\\Vorantis");
+                      },
+                      "-silent -norestart", 4, kFailed, false}),
+    [](const testing::TestParamInfo<NoRestartCase>& info) { return info.param.name; });
+
+// An update while the restart of an earlier update is still due would leave out every record
+// whose "_old" name is taken, and report success: it is refused before anything is written,
+// and after the restart the same update installs everything.
+TEST_F(SilentInstallTest, UpdateIsRefusedWhileAnEarlierRestartIsDue) {
+  PrepareConfig();
+  const std::string first = BuildInstaller();
+  std::string out;
+  ASSERT_EQ(RunSilent(first, &out), 0) << out;
+  WriteTextFile(config_ + "/files/GlavenUI.exe", "GlavenUI, the new one");
+  const std::string second = BuildInstaller("setup2");
+  ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+
+  ASSERT_EQ(RunSilent(first, &out, "-silent -norestart"), kRestartDueStatus) << out;
+  EXPECT_TRUE(Exists(kInstall + "\\GlavenUI.exe_old"));
+  std::vector<std::string> updateRows = LoggedRuns().back().rows;
+  ASSERT_EQ(updateRows.back(), kRestartDueRow);
+  updateRows.pop_back();
+
+  auto folderContents = [&] {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+      files.push_back(entry.path().string() + "=" +
+                      (entry.is_regular_file() ? ReadTextFile(entry.path().string()) : ""));
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> before = folderContents();
+  const size_t runsBefore = LoggedRuns().size();
+
+  EXPECT_EQ(RunSilent(second, &out), kRestartDueStatus) << out;
+  EXPECT_THAT(out, HasSubstr("GlavenSetup: " + kRestartDueMessage));
+  std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), runsBefore + 1);
+  EXPECT_EQ(runs.back().header, RunHeader("update", second));
+  EXPECT_EQ(runs.back().rows, std::vector<std::string>{kRestartDueMessage});
+  // The wizard is refused the same way, before it would need a display.
+  EXPECT_EQ(RunCommand("env -u DISPLAY " + Quote(second), &out), kRestartDueStatus) << out;
+  EXPECT_THAT(out, HasSubstr(kRestartDueMessage));
+  EXPECT_EQ(LoggedRuns().size(), runsBefore + 1);
+  EXPECT_EQ(folderContents(), before);
+  EXPECT_EQ(CleanupRuns(), 0);
+  EXPECT_THAT(Info(), HasSubstr("boots: 1"));
+
+  ASSERT_EQ(RunCommand("glaven-machine reboot > /dev/null"), 0);
+  EXPECT_FALSE(Exists(kInstall + "\\GlavenUI.exe_old"));
+  ASSERT_EQ(RunSilent(second, &out), 0) << out;
+  runs = LoggedRuns();
+  EXPECT_EQ(runs.back().header, RunHeader("update", second));
+  // Every record, as the first update wrote them; and the files are the new ones.
+  EXPECT_EQ(runs.back().rows, updateRows);
+  EXPECT_EQ(ReadTextFile(Host(kInstall + "\\GlavenUI.exe")), "GlavenUI, the new one");
+  EXPECT_THAT(Info(), HasSubstr("boots: 3"));
+  for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+    EXPECT_THAT(entry.path().string(), Not(testing::EndsWith("_old")));
+}
+
+// A fresh installation run again (the product's driver not answering after a failed run)
+// leaves the aliases exactly as the first left them.
+TEST_F(SilentInstallTest, SecondFreshInstallationLeavesTheAliasesAsTheFirst) {
+  PrepareConfig();
+  const std::string installer = BuildInstaller();
+  const std::string aliases = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases";
+  std::string out;
+  ASSERT_EQ(RunSilent(installer, &out), 0) << out;
+  const std::string once = Query(aliases);
+  EXPECT_THAT(once, HasSubstr("ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\\0scerpc_VE1\\0svcctl_VE1"));
+  ASSERT_EQ(RunSilent(installer, &out), 0) << out;
+  EXPECT_EQ(Query(aliases), once);
+  const std::vector<LoggedRun> runs = LoggedRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].header, RunHeader("fresh installation", installer));
+  EXPECT_EQ(runs[1].rows.back(), kSuccess);
 }
 
 }  // namespace

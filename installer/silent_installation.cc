@@ -12,6 +12,9 @@
 #include "installer/installation.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
+#include "installer/restart_due.h"
+#include "installer/run_log_header.h"
+#include "installer/running_product.h"
 #include "platform/paths.h"
 
 namespace {
@@ -65,7 +68,31 @@ void TellCauseOnStandardError(const std::vector<std::string>& causes, const std:
   std::fflush(stderr);
 }
 
+// The first row of this run's part of the log, which earlier runs have added to.
+std::string RunLogHeader() {
+  std::string version;
+  if (!GetOwnProductVersionText(version)) version.clear();
+  return MakeRunLogHeader(version, IsUpdateMode(), GetCommandLineText());
+}
+
+// The last row of a run that leaves its restart to whoever started it, and the same on
+// standard error.
+void TellRestartDue(CEventList& list, RunOutcome outcome) {
+  const char* row = outcome == RunOutcome::Succeeded
+                        ? "Restart required: restart the computer to finish the installation"
+                        : "Restart required: restart the computer to finish the cleanup";
+  AddEvent(list, EVENT_WARNING, "%s", row);
+  fmt::print(stderr, "{}: {}\n", GetMessageBoxCaption(), row);
+  std::fflush(stderr);
+}
+
 }  // namespace
+
+void LogRefusedSilentRun(const std::string& message) {
+  CSetupLogFile logFile(GetSetupLogFilePath());
+  logFile.OnMessage(EVENT_INFO, RunLogHeader());
+  logFile.OnMessage(EVENT_ERROR, message);
+}
 
 int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   // The report goes to the setup log file instead of rows.
@@ -75,9 +102,16 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   list.SetFileMode(log);
   SilentInstallationHost host;
   CInstallationEngine engine(host, list, true, silentArgument);
+  AddEvent(list, EVENT_INFO, "%s", RunLogHeader());
   engine.RunInstallation();
   const bool failed = engine.IsFailed();
   if (failed) TellCauseOnStandardError(log.GetCauses(), logFile.GetPath());
-  engine.OnFinish();
-  return ExitCodeFor(engine.GetOutcome());
+  bool restartDue = false;
+  if (IsRestartLeftOut()) {
+    restartDue = IsRestartDueAfter(engine.GetOutcome());
+    if (restartDue) TellRestartDue(list, engine.GetOutcome());
+  } else {
+    engine.OnFinish();
+  }
+  return ExitCodeFor(engine.GetOutcome(), restartDue);
 }

@@ -1,5 +1,6 @@
 #include "installer/startup.h"
 
+#include <cstdio>
 #include <exception>
 
 #include <fmt/printf.h>
@@ -11,8 +12,12 @@
 #include "core/system_helpers.h"
 #include "installer/command_line.h"
 #include "installer/exit_codes.h"
+#include "installer/pending_restart.h"
 #include "installer/process_values.h"
+#include "installer/run_log_header.h"
 #include "installer/running_product.h"
+#include "installer/silent_installation.h"
+#include "installer/usage.h"
 #include "platform/machine.h"
 #include "platform/message_box.h"
 #include "platform/objects.h"
@@ -46,9 +51,35 @@ std::optional<bool> OwnFileCarriesPackage(std::string& error) {
   return std::nullopt;
 }
 
+// The command line as given, the program's own file first.
+std::string CommandLineText(const std::vector<std::string>& tokens) {
+  std::vector<std::string> all;
+  std::string ownPath;
+  all.push_back(platform::GetModuleFileName(ownPath) ? ownPath : std::string("GlavenSetup"));
+  all.insert(all.end(), tokens.begin(), tokens.end());
+  return JoinCommandLine(all);
+}
+
+void TellUnknownOptions(const CSetupCommandLineInfo& commandLine) {
+  for (const std::string& option : commandLine.m_unknownOptions)
+    std::fprintf(stderr, "%s: unknown option \"%s\" ignored\n", GetMessageBoxCaption().c_str(),
+                 option.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int RunSetupStartup(const std::vector<std::string>& tokens, SetupModes& modes) {
+  CSetupCommandLineInfo commandLine;
+  commandLine.ParseCommandLine(tokens);
+  // Only the text: no machine image, no lock, no window, whatever else the line says.
+  if (commandLine.m_bUsage) {
+    const std::string usage = GetUsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    std::fflush(stdout);
+    return kExitSuccess;
+  }
+
   std::string error;
   if (!platform::EnsureMachine(error))
     return Refuse(fmt::sprintf("Setup cannot use the machine image: %s", error));
@@ -80,16 +111,29 @@ int RunSetupStartup(const std::vector<std::string>& tokens, SetupModes& modes) {
     return Refuse("Glaven product requires Windows XP Proffesional or above!");
   if (!IsUserAdmin()) return Refuse("Only member of Administrator group can run Setup!");
 
-  CSetupCommandLineInfo commandLine;
-  commandLine.ParseCommandLine(tokens);
-
+  // The command line, parsed above, is read from here on.
   if (!*packagePresent) return modes.RunBuilder();  // the command line plays no part here
+  TellUnknownOptions(commandLine);
 
   // The wizard frame refuses to start without a place to install to.
   if (GetProgramFilesFolder().empty()) {
     platform::ShowMessageBox("Setup cannot begin: program files folder not found!",
                              GetMessageBoxCaption(), platform::BoxIcon::Error);
     return kExitNoProgramFiles;
+  }
+  SetCommandLineText(CommandLineText(tokens));
+  SetRestartLeftOut(commandLine.m_bNoRestart);
+
+  // While the restart of an earlier installation is due, its old files wait under their "_old"
+  // names, and an update would leave out every record whose "_old" name is taken: refuse
+  // before anything is written.
+  if (IsRestartDueInside(GetInstallFolder())) {
+    const std::string text =
+        "A restart of the computer is still due from an earlier installation of " +
+        GetProductDisplayName() + ". Restart the computer, then run setup again.";
+    if (commandLine.m_bSilent) LogRefusedSilentRun(text);
+    platform::ShowMessageBox(text, GetMessageBoxCaption(), platform::BoxIcon::Error);
+    return kExitRestartDue;
   }
   if (commandLine.m_bSilent) return modes.RunSilentInstaller(commandLine.m_strSilentArgument);
   return modes.RunInteractiveInstaller();

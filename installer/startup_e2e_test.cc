@@ -250,4 +250,57 @@ TEST(SetupStartup, KilledInstanceDoesNotBlockTheNext) {
   EXPECT_THAT(o.output, Not(HasSubstr(kAlreadyRunning)));
 }
 
+// Asked for the usage, GlavenSetup prints it on standard output and does nothing else: no
+// machine image, no lock (another setup holds it here), no window (a display that does not
+// exist is set), whatever else its command line says.
+TEST(SetupStartup, UsageTextIsAllThatHappens) {
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"), true);
+  std::thread holder(
+      [&] { RunCommand("env -u DISPLAY " + Quoted(installer) + " > /dev/null 2>&1"); });
+  ASSERT_TRUE(device.WaitUntilAsked(std::chrono::seconds(60)));
+
+  const std::string out = machine.dir() + "/usage.out", err = machine.dir() + "/usage.err";
+  for (const std::string& program : {installer, Builder()}) {
+    for (const std::string args : {"-?", "/?", "-help", "--help", "-silent /? -silnet"}) {
+      for (const std::string machineImage : {machine.root(), std::string("/dev/null/none")}) {
+        SCOPED_TRACE(program + " " + args + " on " + machineImage);
+        const int code = RunCommand("env DISPLAY=:9753 GLAVEN_MACHINE=" + Quoted(machineImage) +
+                                    " " + Quoted(program) + " " + args + " > " + Quoted(out) +
+                                    " 2> " + Quoted(err));
+        EXPECT_EQ(code, 0);
+        const std::string usage = testing_support::ReadTextFile(out);
+        EXPECT_EQ(usage.rfind("Usage: GlavenSetup [-silent [-norestart]] [-update]\n", 0), 0u)
+            << usage;
+        for (const char* part : {"-norestart", "3010", "Temp\\ZentorInstallLog.txt"})
+          EXPECT_THAT(usage, HasSubstr(part));
+        EXPECT_EQ(testing_support::ReadTextFile(err), "");
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(machine.Host("C:\\WINDOWS\\Temp\\ZentorInstallLog.txt")));
+  device.Release();
+  holder.join();
+}
+
+// An option GlavenSetup does not know is named and changes nothing; the builder reads no
+// command line, so it names none.
+TEST(SetupStartup, UnknownOptionsAreNamedAndIgnored) {
+  constexpr char kWizard[] = "Setup cannot show its wizard: no display is set (DISPLAY)";
+  TempMachine machine;
+  const std::string installer = MakeInstaller(machine);
+  Outcome o = RunSetup(installer, "-silnet /Silent");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.output, "GlavenSetup: unknown option \"-silnet\" ignored\n"
+                      "GlavenSetup: unknown option \"/Silent\" ignored\n"
+                      "GlavenSetup: " + std::string(kWizard) +
+                      ". Start it with -silent to install without windows.\n");
+  o = RunSetup(installer, "-silent -x");
+  EXPECT_TRUE(fs::exists(machine.Host("C:\\WINDOWS\\Temp\\ZentorInstallLog.txt")));  // it ran
+  EXPECT_THAT(o.output, HasSubstr("GlavenSetup: unknown option \"-x\" ignored\n"));
+  o = RunSetup(Builder(), "-silnet");
+  EXPECT_THAT(o.output, Not(HasSubstr("unknown option")));
+}
+
 }  // namespace

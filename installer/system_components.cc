@@ -20,8 +20,6 @@ constexpr DWORD kNameRoom = 260;  // characters, terminator included
 constexpr DWORD kKeyAccess =
     platform::KEY_QUERY_VALUE | platform::KEY_SET_VALUE | platform::KEY_CREATE_SUB_KEY;
 
-
-
 void AppendUnits(std::vector<uint8_t>& bytes, std::u16string_view text) {
   for (char16_t unit : text) {
     bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -75,6 +73,13 @@ DWORD TwinAliasValue(platform::HKEY key, const std::string& name) {
 
 }  // namespace
 
+bool IsAliasTwinName(const std::string& name) {
+  const size_t suffix = sizeof kAliasSuffix - 1;
+  // Value names are compared without regard to letter case, as the registry does.
+  return name.size() >= suffix &&
+         platform::EqualsNoCase(std::string_view(name).substr(name.size() - suffix), kAliasSuffix);
+}
+
 DWORD CreateNpfsAliases() {
   platform::RegKey holder;
   if (LONG e = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, kKeyAccess,
@@ -94,8 +99,12 @@ DWORD CreateNpfsAliases() {
     if (e != platform::ERROR_SUCCESS) return static_cast<DWORD>(e);
     names.push_back(name);
   }
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
+    // A twin of an earlier installation (its name ends in the suffix) gets no twin of its own:
+    // a second run leaves exactly the values the first left.
+    if (IsAliasTwinName(name)) continue;
     if (DWORD result = TwinAliasValue(key, name)) return result;
+  }
   return platform::ERROR_SUCCESS;
 }
 

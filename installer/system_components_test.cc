@@ -125,18 +125,48 @@ TEST_F(AliasesTest, EveryMultiStringGetsItsSuffixedTwin) {
   }
 }
 
-TEST_F(AliasesTest, SecondRunRewritesTwinsAndAddsDoubleSuffixes) {
+// A repeated fresh installation (the product's driver not answering after a failed run) must
+// not make the key worse with every run: twins get no twins of their own.
+TEST_F(AliasesTest, SecondRunLeavesExactlyTheValuesOfTheFirst) {
   // The image comes with the two alias lists of Windows XP.
   ASSERT_EQ(CreateNpfsAliases(), 0u);
-  ASSERT_EQ(CreateNpfsAliases(), 0u);
+  const std::vector<Value> once = Values();
   std::vector<std::string> names;
-  for (const Value& v : Values()) names.push_back(v.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"lsass", "ntsvcs", "lsass_VE1", "ntsvcs_VE1",
-                                             "lsass_VE1_VE1", "ntsvcs_VE1_VE1"}));
-  const Value twin = Values()[2];
-  EXPECT_EQ(platform::SplitMultiString(twin.data.data(), twin.data.size()),
+  for (const Value& v : once) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"lsass", "ntsvcs", "lsass_VE1", "ntsvcs_VE1"}));
+  EXPECT_EQ(platform::SplitMultiString(once[2].data.data(), once[2].data.size()),
             (std::vector<std::string>{"netlogon_VE1", "lsarpc_VE1", "samr_VE1",
                                       "protected_storage_VE1"}));
+
+  ASSERT_EQ(CreateNpfsAliases(), 0u);
+  const std::vector<Value> twice = Values();
+  ASSERT_EQ(twice.size(), once.size());
+  for (size_t i = 0; i < once.size(); ++i) {
+    EXPECT_EQ(twice[i].name, once[i].name);
+    EXPECT_EQ(twice[i].type, once[i].type);
+    EXPECT_EQ(twice[i].data, once[i].data) << once[i].name;
+  }
+}
+
+TEST_F(AliasesTest, AnyValueNamedLikeATwinIsLeftAlone) {
+  const platform::DWORD kMulti = platform::REG_MULTI_SZ;
+  // A twin whose original changed since is brought up to date; names with the suffix in
+  // another letter case are twins to the registry too; a twin of another type stops nothing.
+  SetValues({{"X", kMulti, Multi({"new"})},
+             {"X_VE1", kMulti, Multi({"old_VE1"})},
+             {"Y_ve1", kMulti, Multi({"y"})},
+             {"S_VE1", platform::REG_SZ, platform::ToUtf16LeBytes("s", true)},
+             {"Z_VE1x", kMulti, Multi({"z"})}});
+  ASSERT_EQ(CreateNpfsAliases(), 0u);
+  std::vector<std::pair<std::string, std::vector<std::string>>> after;
+  for (const Value& v : Values())
+    after.push_back({v.name, v.type == kMulti
+                                 ? platform::SplitMultiString(v.data.data(), v.data.size())
+                                 : std::vector<std::string>{}});
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"X", {"new"}},   {"X_VE1", {"new_VE1"}}, {"Y_ve1", {"y"}},
+      {"S_VE1", {}},    {"Z_VE1x", {"z"}},      {"Z_VE1x_VE1", {"z_VE1"}}};
+  EXPECT_EQ(after, expected);
 }
 
 TEST_F(AliasesTest, KeyThatCannotBeOpenedForWritingGivesItsCode) {

@@ -335,11 +335,20 @@ TEST_F(WizardFlowTest, ASkippablePageShowsTheBoxWithItsStateAndFollowsIt) {
   EXPECT_TRUE(summary.m_bSkipped);
 }
 
-TEST(ExitCodeFor, EachOutcome) {
-  EXPECT_EQ(ExitCodeFor(RunOutcome::NotRun), 1);
-  EXPECT_EQ(ExitCodeFor(RunOutcome::Succeeded), 0);
-  EXPECT_EQ(ExitCodeFor(RunOutcome::FailedFirstPass), 4);
-  EXPECT_EQ(ExitCodeFor(RunOutcome::FailedSecondPass), 4);
+TEST(ExitCodeFor, EachOutcomeWithAndWithoutARestartStillDue) {
+  struct Case {
+    RunOutcome outcome;
+    int code, codeWithRestartDue;
+  } cases[] = {
+      {RunOutcome::NotRun, 1, 1},
+      {RunOutcome::Succeeded, 0, 3010},
+      {RunOutcome::FailedFirstPass, 4, 4},
+      {RunOutcome::FailedSecondPass, 4, 4},  // its cleanup waits for the restart: still a failure
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExitCodeFor(c.outcome), c.code) << static_cast<int>(c.outcome);
+    EXPECT_EQ(ExitCodeFor(c.outcome, true), c.codeWithRestartDue) << static_cast<int>(c.outcome);
+  }
 }
 
 }  // namespace

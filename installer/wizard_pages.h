@@ -4,6 +4,7 @@
 // pages' controls and forward their clicks here.
 #include <string>
 
+#include "core/resource_ids.h"
 #include "events/event_list.h"
 
 // The wizard frame as its pages see it (CWizardFlow).
@@ -56,7 +57,7 @@ class CWizardPage {
 // The license agreement: Next stays disabled until the user accepts.
 class CLicensePageModel : public CWizardPage {
  public:
-  static constexpr int kTemplate = 130;
+  static constexpr int kTemplate = IDD_LICENSE_PAGE;
   static constexpr const char* kTitle = "License Agreement";
   static constexpr const char* kSubtitle =
       "In order to install Glaven on your computer you must accept the license agreement";
@@ -77,8 +78,8 @@ class CLicensePageModel : public CWizardPage {
 // The summary: the fixed list of what the installation does; Next reads "Finish" here.
 class CSummaryPageModel : public CWizardPage {
  public:
-  static constexpr int kTemplate = 455;
-  static constexpr int kOperationsControl = 1038;
+  static constexpr int kTemplate = IDD_SUMMARY_PAGE;
+  static constexpr int kOperationsControl = IDC_OPERATIONS;
 
   explicit CSummaryPageModel(IWizardFrame& frame) : CWizardPage(frame, kTemplate) {}
 
@@ -93,7 +94,7 @@ class CSummaryPageModel : public CWizardPage {
 // OK button once the run has returned.
 class CProgressPageModel : public CWizardPage {
  public:
-  static constexpr int kTemplate = 456;
+  static constexpr int kTemplate = IDD_PROGRESS_PAGE;
   static constexpr const char* kTitle = "Installing product";
   static constexpr const char* kSubtitle = "Setup progress feedback";
 

@@ -83,6 +83,10 @@ settle() {
   return 1
 }
 has() { grep -qF -- "$2" <<<"$1"; }
+# The row that starts a run in the log: version, mode, and the command line ending as given.
+row_of_run() {  # ROW MODE COMMAND_LINE_END
+  [[ "$1" == "=== GlavenSetup 1.05.1025: $2; command line: "* && "$1" == *"$3" ]]
+}
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
 same() { [ "$1" == "$2" ]; }
 
@@ -222,8 +226,12 @@ expected+=("Extracted file \"${scripts}Installer_54C18934-C553-4d7b-A630-D2CE600
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
 printf '%s\n' "${expected[@]}" >"$e2e/expected_log.txt"
 tr -d '\r' <"$log" >"$e2e/log.txt" 2>/dev/null || true
+# The run's own first row, then the rows compared from there on.
+first_row="$(head -n 1 "$e2e/log.txt")"
+check "the log starts with the run's own row" \
+  row_of_run "$first_row" "fresh installation" 'setup.exe -silent'
 check "the log has the lines of the Linux run, in order" \
-  diff -u "$e2e/expected_log.txt" "$e2e/log.txt"
+  diff -u "$e2e/expected_log.txt" <(tail -n +2 "$e2e/log.txt")
 
 program_files="$drive_c/Program Files/Vorantis/Q7"
 for f in GlavenUI.exe Q7Admin.exe public_key GdiPlus.dll Q7Clean.exe \
@@ -344,6 +352,80 @@ check "the failure lines end the log" same \
   "${tail_lines[0]}|${tail_lines[1]}|${tail_lines[3]}|${tail_lines[4]}" \
   "Creating aliases succeeded|Driver installation failed|Glaven SETUP FAILED|Uninstall completed!!!"
 check "the cleanup program ran once" same "$(cat "$drive_c/q7clean_ran.txt" 2>/dev/null)" ran
+
+# ---- Unattended runs as deployment tools start them, in a prefix of its own ----
+# -norestart with the exit code 3010, a run refused while a restart is still due, and the alias
+# twins of a repeated fresh installation. The exit code is read twice over: as a Linux shell sees
+# it (its low eight bits, 194 for 3010) and as a Windows program does (%ERRORLEVEL% of cmd).
+new_prefix "$work/prefix-unattended"
+drive_c="$WINEPREFIX/drive_c"
+unattended="$work/e2e-unattended"
+rm -rf "$unattended"
+mkdir -p "$unattended"
+prepare_config "$unattended/config" NDISInst.exe
+printf '@echo off\r\nsetup.exe %%*\r\necho exit code %%ERRORLEVEL%%\r\n' >"$unattended/run.bat"
+log="$drive_c/windows/temp/ZentorInstallLog.txt"
+last_rows() { tr -d '\r' <"$log" 2>/dev/null | tail -n "$1"; }
+aliases_key='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
+echo pending >"$drive_c/glaven_pending.txt"
+wine "$bin/delayed_move.exe" 'C:\glaven_pending.txt' '' >/dev/null 2>&1
+restart_row="Restart required: restart the computer to finish the installation"
+
+set +e
+(cd "$unattended" && wine setup.exe -silent -norestart >"$unattended/out1.txt" 2>&1)
+code=$?
+set -e
+check "-norestart: a Linux shell sees 3010's low eight bits" same "$code" $((3010 % 256))
+check "-norestart: standard error says a restart is due" \
+  has "$(cat "$unattended/out1.txt")" "GlavenSetup: $restart_row"
+check "-norestart: the restart row ends the log" same "$(last_rows 1)" "$restart_row"
+check "-norestart: the run's own row starts the log" \
+  row_of_run "$(tr -d '\r' <"$log" | head -n 1)" "fresh installation" 'setup.exe -silent -norestart'
+check "-norestart: no restart carried out the pending move" test -e "$drive_c/glaven_pending.txt"
+aliases_once="$(query "$aliases_key")"
+check "the alias twins are there after one run" has "$aliases_once" "ntsvcs_VE1    REG_MULTI_SZ"
+
+# Again, fresh (no driver answers): the running cleanup tool is replaced by way of its _old name.
+out="$(cd "$unattended" && wine cmd /c run.bat -silent -norestart 2>&1 | tr -d '\r' || true)"
+check "-norestart: setup.exe exits with 3010" has "$out" "exit code 3010"
+check "a second fresh run leaves the whole Aliases key as the first" \
+  same "$(query "$aliases_key")" "$aliases_once"
+check "the replaced cleanup tool waits for the restart" \
+  has "$(query "$session" /v PendingFileRenameOperations)" 'Q7\Q7Clean.exe_old'
+
+rm "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+out="$(cd "$unattended" && wine cmd /c run.bat -silent 2>&1 | tr -d '\r' || true)"
+due="A restart of the computer is still due from an earlier installation of Glaven. Restart the computer, then run setup again."
+check "a restart still due: setup.exe exits with 3010" has "$out" "exit code 3010"
+check "a restart still due: standard error says so" has "$out" "GlavenSetup: $due"
+mapfile -t refused < <(last_rows 2)
+check "a restart still due: the log has the run's row and the message, nothing else" \
+  row_of_run "${refused[0]}" "fresh installation" 'setup.exe -silent'
+check "a restart still due: the message is the log's last row" same "${refused[1]}" "$due"
+check "a restart still due: nothing was written" \
+  test ! -e "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+check "a restart still due: no restart was done" test -e "$drive_c/glaven_pending.txt"
+
+wineboot -r >/dev/null 2>&1
+check "the prefix is back after wineboot -r" settle
+check "the restart deleted the old cleanup tool" \
+  test ! -e "$drive_c/Program Files/Vorantis/Q7/Q7Clean.exe_old"
+set +e
+(cd "$unattended" && GLAVEN_COMDLL_MARK="$unattended/registered.txt" wine setup.exe -silent >"$unattended/out4.txt" 2>&1)
+code=$?
+set -e
+check "after the restart setup.exe -silent exits with 0" same "$code" 0
+check "the prefix is back after the installer's restart" settle
+check "after the restart the run installs" test -f "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+check "a third fresh run leaves the whole Aliases key as the first" \
+  same "$(query "$aliases_key")" "$aliases_once"
+set +e
+usage="$(cd "$unattended" && wine setup.exe /? 2>"$unattended/usage_err.txt" | tr -d '\r')"
+code=$?
+set -e
+check "setup.exe /? prints its usage on standard output and exits with 0" \
+  same "$code|$(head -n 1 <<<"$usage")|$(cat "$unattended/usage_err.txt")" \
+  "0|Usage: GlavenSetup [-silent [-norestart]] [-update]|"
 
 echo "win32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -12,30 +12,25 @@
 #include <wx/utils.h>
 
 #include "builder/builder_jobs.h"
-#include "builder/view/about_box.h"
+#include "builder/chosen_paths.h"
+#include "builder/output_choice.h"
 #include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_prompts.h"
-#include "builder/view/chosen_paths.h"
-#include "builder/view/program_icon.h"
-#include "builder/view/window_menu.h"
+#include "core/resource_ids.h"
 #include "core/system_helpers.h"
 #include "events/view/event_list_view.h"
 #include "platform/paths.h"
+#include "widgets/about_box.h"
+#include "widgets/program_icon.h"
+#include "widgets/window_menu.h"
 
 namespace {
 
 constexpr char kAboutItem[] = "&About Glaven Setup...";  // string 101
 
-// As the save chooser words it for the name it was given.
-std::string ReplaceQuestion(const std::string& windowsPath) {
-  const size_t slash = windowsPath.find_last_of('\\');
-  const std::string name = slash == std::string::npos ? windowsPath : windowsPath.substr(slash + 1);
-  return "A file named \"" + name + "\" already exists. Do you want to replace it?";
-}
-
 // The jobs ask through IBuilderQuestions; the dialog answers with its prompts and turns the
 // chosen host path into the Windows form the job takes.
-class DialogQuestions : public IBuilderQuestions {
+class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
  public:
   DialogQuestions(wxWindow* owner, IBuilderPrompts& prompts)
       : m_pOwner(owner), m_prompts(prompts) {}
@@ -43,24 +38,24 @@ class DialogQuestions : public IBuilderQuestions {
     return m_prompts.AskYesNo(m_pOwner, "Would you like to sign files before packaging?");
   }
   bool ChooseOutputPath(std::string& path) override {
-    for (;;) {
-      const std::optional<std::string> chosen =
-          m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
-      if (!chosen) return false;
-      path = WindowsFormOfChosenPath(*chosen);
-      // The chooser asked about the name it was given; Build writes that name with ".exe"
-      // appended, which must not replace a file unasked either.
-      const std::string output = BuildOutputName(path);
-      if (output == path || !FileExists(output) ||
-          m_prompts.AskYesNo(m_pOwner, ReplaceQuestion(output)))
-        break;
-    }
+    const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
+    if (!chosen) return false;
+    path = *chosen;
     // Nothing more is asked: the packing runs, and may take a while, until the job ends.
     m_busy = std::make_unique<wxBusyCursor>();
     return true;
   }
 
  private:
+  // IOutputPrompts
+  std::optional<std::string> ChooseFileToSave() override {
+    const std::optional<std::string> chosen =
+        m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
+    if (!chosen) return std::nullopt;
+    return WindowsFormOfChosenPath(*chosen);
+  }
+  bool AskYesNo(const std::string& text) override { return m_prompts.AskYesNo(m_pOwner, text); }
+
   wxWindow* m_pOwner;
   IBuilderPrompts& m_prompts;
   std::unique_ptr<wxBusyCursor> m_busy;
@@ -70,7 +65,7 @@ class DialogQuestions : public IBuilderQuestions {
 
 CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
                          std::function<void(const std::string&)> soundPlayer)
-    : wxDialog(parent, IDD, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD_BUILDER_DIALOG, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxRESIZE_BORDER),
       m_prompts(prompts),
       m_sounds(std::move(soundPlayer)) {
@@ -81,7 +76,7 @@ CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnChooseFolder, this, IDC_CHOOSE_FOLDER);
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnChooseSource, this, IDC_CHOOSE_SOURCE);
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnSignExe, this, IDC_SIGN_EXE);
-  Bind(wxEVT_MENU, &CBuilderDlg::OnAbout, this, IDM_ABOUTBOX, IDM_ABOUTBOX_LAST);
+  Bind(wxEVT_MENU, &CBuilderDlg::OnAbout, this, IDM_ABOUTBOX, kAboutCommandLast);
 }
 
 CBuilderDlg::~CBuilderDlg() {
@@ -106,7 +101,7 @@ void CBuilderDlg::CreateControls() {
                               wxBU_EXACTFIT),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
   builderBox->Add(folderRow, 0, wxEXPAND | wxALL, gap);
-  m_pList = new CEventListView(builder, IDC_EVENT_LIST, m_eventList, wxDefaultPosition,
+  m_pList = new CEventListView(builder, IDC_BUILDER_EVENTS, m_eventList, wxDefaultPosition,
                                wxDLG_UNIT(this, wxSize(400, 110)));
   builderBox->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
   builderBox->Add(new wxButton(builder, IDC_BUILD, "Build"), 0, wxALIGN_RIGHT | wxALL, gap);
@@ -144,7 +139,7 @@ void CBuilderDlg::OnInitDialog() {
   m_pWindowMenu->AppendSeparator();
   m_pWindowMenu->Append(IDM_ABOUTBOX, kAboutItem);
 
-  SetIcons(LoadProgramIcons());
+  SetIcons(LoadProgramIcons(IDR_MAINFRAME));
 
   const std::string current = platform::GetCurrentDirectory();
   SetConfigFolder(current);
@@ -196,6 +191,7 @@ void CBuilderDlg::OnSignExe(wxCommandEvent&) {
 }
 
 void CBuilderDlg::OnAbout(wxCommandEvent&) {
-  CAboutDlg about(this);
+  CAboutDlg about(this, IDD_ABOUTBOX, "About ZentorSetup", "Glaven Setup Version 1.0",
+                  LoadProgramBitmap(IDR_MAINFRAME), LoadProgramIcons(IDR_MAINFRAME));
   about.ShowModal();
 }

@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 
+#include "core/resource_ids.h"
 #include "events/event_list.h"
 #include "events/event_sounds.h"
 
@@ -17,19 +18,8 @@ class wxTextCtrl;
 
 class CBuilderDlg : public wxDialog {
  public:
-  enum {
-    IDD = 102,
-    IDC_BUILD = 1000,
-    IDC_CHOOSE_FOLDER = 1001,
-    IDC_CHOOSE_SOURCE = 1002,
-    IDC_SIGN_EXE = 1003,
-    IDC_CONFIG_FOLDER = 1039,
-    IDC_SOURCE_EXE = 1040,
-    IDC_EVENT_LIST = 1041,
-    // The About item of the window's menu; any command of 16 to 31 opens the About box.
-    IDM_ABOUTBOX = 16,
-    IDM_ABOUTBOX_LAST = 31,
-  };
+  // The About item of the window's menu (IDM_ABOUTBOX); any command of 16 to 31 opens the box.
+  static constexpr int kAboutCommandLast = IDM_ABOUTBOX + 15;
 
   // soundPlayer: where the rows' sounds go; the system sounds unless a test says otherwise.
   CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,

@@ -19,11 +19,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "builder/view/about_box.h"
+#include "widgets/about_box.h"
 #include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_dlg.h"
 #include "builder/view/builder_prompts.h"
-#include "builder/view/window_menu.h"
+#include "widgets/window_menu.h"
 #include "core/package.h"
 #include "events/view/event_list_view.h"
 #include "platform/files.h"
@@ -196,11 +196,11 @@ class BuilderDlgTest : public testing::Test {
   }
   void ClickBuild() {
     const size_t asked = prompts_.asked.size();
-    Click(CBuilderDlg::IDC_BUILD, [&] { return prompts_.asked.size() > asked; });
+    Click(IDC_BUILD, [&] { return prompts_.asked.size() > asked; });
   }
   void ClickSignExe() {
     const size_t rows = dialog_->GetEventList().GetRows().size();
-    Click(CBuilderDlg::IDC_SIGN_EXE,
+    Click(IDC_SIGN_EXE,
           [&] { return dialog_->GetEventList().GetRows().size() > rows; });
   }
 
@@ -270,9 +270,9 @@ TEST_F(BuilderDlgTest, StartsInTheCurrentFolderInWindowsForm) {
   for (const char* label : {"Package Builder", "Sign Exe", "Builder config folder",
                             "Source executable", "OK", "Cancel"})
     EXPECT_NE(wxWindow::FindWindowByLabel(label, dialog_), nullptr) << label;
-  EXPECT_EQ(static_cast<wxButton*>(Control(CBuilderDlg::IDC_BUILD))->GetLabel(), "Build");
-  EXPECT_EQ(static_cast<wxButton*>(Control(CBuilderDlg::IDC_SIGN_EXE))->GetLabel(), "Build");
-  EXPECT_EQ(static_cast<wxButton*>(Control(CBuilderDlg::IDC_CHOOSE_FOLDER))->GetLabel(), "...");
+  EXPECT_EQ(static_cast<wxButton*>(Control(IDC_BUILD))->GetLabel(), "Build");
+  EXPECT_EQ(static_cast<wxButton*>(Control(IDC_SIGN_EXE))->GetLabel(), "Build");
+  EXPECT_EQ(static_cast<wxButton*>(Control(IDC_CHOOSE_FOLDER))->GetLabel(), "...");
 }
 
 TEST_F(BuilderDlgTest, BuildWithoutSigningWritesTheInstallerGlavenPackWouldWrite) {
@@ -328,7 +328,7 @@ TEST_F(BuilderDlgTest, AFolderWithoutKeyFailsAtTheSignatureAndTheNextBuildStarts
   fs::create_directories(keyless);
   fs::copy_file(config_ / "Builder_glaven.txt", keyless / "Builder_glaven.txt");
   prompts_.folder = keyless.string();
-  Click(CBuilderDlg::IDC_CHOOSE_FOLDER, [&] { return !prompts_.asked.empty(); });
+  Click(IDC_CHOOSE_FOLDER, [&] { return !prompts_.asked.empty(); });
   EXPECT_EQ(prompts_.asked.back(), "folder: Select Directory flags 9");
   EXPECT_EQ(prompts_.folderStart, config_.string());  // opened where the dialog's folder is
   EXPECT_EQ(dialog_->GetConfigFolder(), Windows(keyless));
@@ -344,7 +344,7 @@ TEST_F(BuilderDlgTest, AFolderWithoutKeyFailsAtTheSignatureAndTheNextBuildStarts
 
   // The dialog stays usable: back to the folder with a key, and the rows start again.
   prompts_.folder = config_.string();
-  Click(CBuilderDlg::IDC_CHOOSE_FOLDER,
+  Click(IDC_CHOOSE_FOLDER,
         [&] { return dialog_->GetConfigFolder() == Windows(config_); });
   prompts_.fileToSave = (out_ / "second.exe").string();
   ClickBuild();
@@ -392,8 +392,8 @@ TEST_F(BuilderDlgTest, TheAppendedNameReplacesAFileOnlyWhenTheUserSaysSo) {
 TEST_F(BuilderDlgTest, ChoosersThatAreCancelledChangeNothing) {
   const std::string folder = dialog_->GetConfigFolder();
   const std::string source = dialog_->GetSourceExecutable();
-  Click(CBuilderDlg::IDC_CHOOSE_FOLDER, [&] { return prompts_.asked.size() == 1; });
-  Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return prompts_.asked.size() == 2; });
+  Click(IDC_CHOOSE_FOLDER, [&] { return prompts_.asked.size() == 1; });
+  Click(IDC_CHOOSE_SOURCE, [&] { return prompts_.asked.size() == 2; });
   EXPECT_EQ(prompts_.asked.back(), "open: Setup Files (*.exe)|*.exe||");
   EXPECT_EQ(prompts_.openStart, (config_ / "q7clean_glaven.exe").string());
   EXPECT_EQ(dialog_->GetConfigFolder(), folder);
@@ -407,11 +407,11 @@ TEST_F(BuilderDlgTest, ChosenHostPathsBecomeWindowsFormPathsOfTheImage) {
   fs::create_directories(inside.parent_path());
   WriteTextFile(inside.string(), "MZ tool");
   prompts_.fileToOpen = inside.string();
-  Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
+  Click(IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
   EXPECT_EQ(dialog_->GetSourceExecutable(), "C:\\Builds\\tool.exe");
 
   prompts_.fileToOpen = (work_ / "other.exe").string();
-  Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return prompts_.asked.size() == 2; });
+  Click(IDC_CHOOSE_SOURCE, [&] { return prompts_.asked.size() == 2; });
   EXPECT_EQ(prompts_.openStart, inside.string());  // the C:\ path opened as its host file
   EXPECT_EQ(dialog_->GetSourceExecutable(), Windows(work_) + "\\other.exe");
   EXPECT_EQ(Windows(work_).rfind("Z:\\", 0), 0u);
@@ -423,7 +423,7 @@ TEST_F(BuilderDlgTest, SignExeAddsRowsAndLeavesOneTrailerOnASignedFile) {
   const std::string program = "MZ a program to sign";
   WriteTextFile(tool.string(), program);
   prompts_.fileToOpen = tool.string();
-  Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
+  Click(IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
 
   ClickSignExe();
   const auto signedSize = fs::file_size(tool);
@@ -452,7 +452,7 @@ TEST_F(BuilderDlgTest, SignExeOfAReadOnlyFileFailsAtTheDeleteStep) {
   ASSERT_TRUE(
       platform::SetFileAttributes("C:\\tools\\locked.exe", platform::FILE_ATTRIBUTE_READONLY));
   prompts_.fileToOpen = tool.string();
-  Click(CBuilderDlg::IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
+  Click(IDC_CHOOSE_SOURCE, [&] { return !prompts_.asked.empty(); });
 
   ClickSignExe();
   const Rows rows = ShownRows();
@@ -474,7 +474,7 @@ TEST_F(BuilderDlgTest, TheRealOpenChooserTakesATypedPath) {
   WriteTextFile(tool.string(), "MZ picked");
 
   WhenWindowShows typing("Open", [&] { TypePathInto("Open", tool.string()); });
-  wxWindow* button = dialog->FindWindow(CBuilderDlg::IDC_CHOOSE_SOURCE);
+  wxWindow* button = dialog->FindWindow(IDC_CHOOSE_SOURCE);
   const wxRect rect = button->GetScreenRect();
   wxUIActionSimulator sim;
   sim.MouseMove(rect.GetX() + rect.GetWidth() / 2, rect.GetY() + rect.GetHeight() / 2);
@@ -504,7 +504,7 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&Close");
   EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
   EXPECT_EQ(menu->FindItemByPosition(2)->GetItemLabel(), "&About Glaven Setup...");
-  EXPECT_EQ(menu->FindItemByPosition(2)->GetId(), CBuilderDlg::IDM_ABOUTBOX);
+  EXPECT_EQ(menu->FindItemByPosition(2)->GetId(), IDM_ABOUTBOX);
 
   // Alt+Space, then the About item chosen with the keyboard: the About box comes up.
   int menusOpened = 0;
@@ -515,7 +515,7 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   wxString aboutText;
   bool aboutHadIcon = false;
   WhenWindowShows about("About ZentorSetup", [&] {
-    wxWindow* window = wxWindow::FindWindowById(CAboutDlg::IDD);
+    wxWindow* window = wxWindow::FindWindowById(IDD_ABOUTBOX);
     ASSERT_NE(window, nullptr);
     for (wxWindow* child : window->GetChildren()) {
       if (auto* text = dynamic_cast<wxStaticText*>(child)) aboutText = text->GetLabel();
@@ -563,7 +563,7 @@ TEST_F(BuilderDlgTest, WindowMenuOffersCloseAndTheAboutBox) {
   EXPECT_TRUE(dialog_->IsShown());
 
   // And Shift+F10, the keyboard's context-menu key, on the focused button.
-  Control(CBuilderDlg::IDC_BUILD)->SetFocus();
+  Control(IDC_BUILD)->SetFocus();
   Pump(100);
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (menusOpened < 3) return;

@@ -4,26 +4,24 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "installer/view/license_text.h"
+#include "installer/license_text.h"
 
 bool CLicenseDialog::OnInitDialog() {
-  m_frame.EnableNext(false);
-
   m_pText = new wxTextCtrl(this, IDC_LICENSE_TEXT, wxString::FromUTF8(LoadAgreementText()),
                            wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxBORDER_SUNKEN);
   // One group, so that the toolkit keeps exactly one of the two ticked.
-  m_pDoNotAccept = new wxRadioButton(this, IDC_DO_NOT_ACCEPT, "I do not a&ccept the agreement",
+  m_pDoNotAccept = new wxRadioButton(this, IDC_DECLINE, "I do not a&ccept the agreement",
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   m_pAccept = new wxRadioButton(this, IDC_ACCEPT, "I &accept the agreement");
   m_pDoNotAccept->SetValue(true);
   m_pAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
     m_pDoNotAccept->SetValue(false);
-    m_frame.EnableNext(true);
+    m_model.SetAccepted(true);
   });
   m_pDoNotAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
     m_pAccept->SetValue(false);
-    m_frame.EnableNext(false);
+    m_model.SetAccepted(false);
   });
 
   const int margin = FromDIP(10);
@@ -37,16 +35,4 @@ bool CLicenseDialog::OnInitDialog() {
   sizer->AddSpacer(FromDIP(6));
   SetSizer(sizer);
   return true;
-}
-
-void CLicenseDialog::OnOK() {
-  if (m_frame.IsNextEnabled()) m_frame.OnNext();
-}
-
-void CLicenseDialog::OnCancel() { m_frame.OnCancel(); }
-
-void CLicenseDialog::OnActivatePage() {
-  SetHeaderTexts("License Agreement",
-                 "In order to install Glaven on your computer you must accept the license "
-                 "agreement");
 }

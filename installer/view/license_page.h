@@ -1,25 +1,22 @@
 #pragma once
-// The first page: the license agreement. Next stays disabled until the user accepts.
+// The first page's window: the agreement and the two option buttons, whose clicks go to the
+// page's rules (they hold Next until the user accepts).
+#include "core/resource_ids.h"
 #include "installer/view/setup_page.h"
+#include "installer/wizard_pages.h"
 
 class wxRadioButton;
 class wxTextCtrl;
 
 class CLicenseDialog : public CSetupPage {
  public:
-  static constexpr int kTemplate = 130;
-  enum { IDC_LICENSE_TEXT = 1004, IDC_ACCEPT = 1005, IDC_DO_NOT_ACCEPT = 1006 };
-
-  using CSetupPage::CSetupPage;
-
-  void OnOK() override;
-  void OnCancel() override;
-  void OnActivatePage() override;
+  explicit CLicenseDialog(CLicensePageModel& model) : m_model(model) {}
 
  protected:
   bool OnInitDialog() override;
 
  private:
+  CLicensePageModel& m_model;
   wxTextCtrl* m_pText = nullptr;
   wxRadioButton* m_pDoNotAccept = nullptr;
   wxRadioButton* m_pAccept = nullptr;

@@ -49,7 +49,8 @@ int RunGlavenSetup(int argc, char** argv) {
   CSetupCommandLineInfo commandLine;
   commandLine.ParseCommandLine(tokens);
   std::unique_ptr<WindowMessageBoxes> windows;
-  if (HaveDisplayName() && !commandLine.m_bSilent) windows = WindowMessageBoxes::Start(argc, argv);
+  if (HaveDisplayName() && !commandLine.m_bSilent && !commandLine.m_bUsage)
+    windows = WindowMessageBoxes::Start(argc, argv);
 
   WindowModes modes(windows, argc, argv);
   const int exitCode = RunSetupStartup(tokens, modes);

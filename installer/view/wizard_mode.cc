@@ -8,7 +8,7 @@
 
 #include "installer/exit_codes.h"
 #include "installer/process_values.h"
-#include "installer/view/setup_dialog.h"
+#include "installer/view/q7_setup_dialog.h"
 #include "platform/message_box.h"
 
 int RunWizard(bool haveWindows) {

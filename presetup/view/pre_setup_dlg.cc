@@ -12,7 +12,9 @@
 #include "presetup/local_pages.h"
 #include "presetup/notice_clicks.h"
 #include "presetup/notice_size.h"
-#include "presetup/view/program_icon.h"
+#include "widgets/about_box.h"
+#include "widgets/program_icon.h"
+#include "widgets/window_menu.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ CPreSetupDlg::CPreSetupDlg(wxWindow* parent, const std::string& messagePageUrl,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_policy(messagePageUrl, modulePath),
       m_strModulePath(modulePath) {
-  SetIcons(LoadProgramIcon(modulePath));
+  SetIcons(LoadProgramIcons(kProgramIconNumber, modulePath));
   SetClientSize(ConvertDialogToPixels(wxSize(350, 281)));
 
   RegisterLocalPageScheme();
@@ -63,6 +65,10 @@ CPreSetupDlg::CPreSetupDlg(wxWindow* parent, const std::string& messagePageUrl,
   m_pBrowser->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, &CPreSetupDlg::OnDocumentSize, this);
   m_pBrowser->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CPreSetupDlg::OnButtonClicked, this);
   Bind(wxEVT_CHAR_HOOK, &CPreSetupDlg::OnCharHook, this);
+  // Alt+Space and the context-menu keys; right clicks over the page come through the browser.
+  m_pWindowMenu = std::make_unique<CWindowMenu>(this);
+  m_pWindowMenu->AppendSeparator();
+  m_pWindowMenu->Append(kAboutCommand, kAboutItemText);
   Bind(wxEVT_MENU, &CPreSetupDlg::OnMenuCommand, this);
   CentreOnScreen();
 }
@@ -100,7 +106,7 @@ void CPreSetupDlg::OnLoadCommitted(const std::string& url, int httpStatus) {
 }
 
 void CPreSetupDlg::OnContextMenu() {
-  CallAfter([this] { ShowWindowMenu(ScreenToClient(wxGetMousePosition())); });
+  CallAfter([this] { m_pWindowMenu->Show(ScreenToClient(wxGetMousePosition())); });
 }
 
 bool CPreSetupDlg::LoadLocalPage(const std::string& url, std::vector<uint8_t>& html) {
@@ -149,26 +155,16 @@ void CPreSetupDlg::OnButtonClicked(wxWebViewEvent& event) {
 void CPreSetupDlg::OnCharHook(wxKeyEvent& event) {
   // F5 is kept from the browser below (AttachBrowserEvents); here it reaches nothing either.
   if (event.GetKeyCode() == WXK_F5) return;
-  if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_ALT) {
-    ShowWindowMenu(wxPoint(0, 0));
-    return;
-  }
   event.Skip();
-}
-
-void CPreSetupDlg::ShowWindowMenu(const wxPoint& where) {
-  wxMenu menu;
-  menu.Append(wxID_CLOSE, "&Close");
-  menu.AppendSeparator();
-  menu.Append(kAboutCommand, kAboutItemText);
-  PopupMenu(&menu, where);
 }
 
 void CPreSetupDlg::OnMenuCommand(wxCommandEvent& event) {
   if ((event.GetId() & ~0xF) == kAboutCommand) {
-    ShowAboutBox(this, m_strModulePath);
-  } else if (event.GetId() == wxID_CLOSE) {
-    Close();  // a plain cancel, without the event
+    // Dialog 100.
+    CAboutDlg about(this, 100, "About GlavenPreSetup", "GlavenPreSetup Version 1.0",
+                    LoadProgramBitmap(kProgramIconNumber, m_strModulePath),
+                    LoadProgramIcons(kProgramIconNumber, m_strModulePath));
+    about.ShowModal();
   } else {
     event.Skip();
   }

@@ -9,6 +9,7 @@
 #include "presetup/navigation_policy.h"
 #include "presetup/view/browser_events.h"
 
+class CWindowMenu;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -16,6 +17,8 @@ class wxWebViewEvent;
 constexpr int kAboutCommand = 16;
 // String 101.
 constexpr char kAboutItemText[] = "&About GlavenPreSetup...";
+// Icon 128 of the program file: the window's icons and the About box's.
+constexpr int kProgramIconNumber = 128;
 // The name under which the pages' clicks reach us.
 constexpr char kClickMessageHandler[] = "glavenNotice";
 
@@ -29,8 +32,8 @@ class CPreSetupDlg : public wxDialog, private IBrowserEvents {
   wxWebView* GetBrowser() const { return m_pBrowser; }
   const CNavigationPolicy& GetPolicy() const { return m_policy; }
 
-  // Pops the window menu (Close, About) up at a point of the dialog.
-  void ShowWindowMenu(const wxPoint& where);
+  // The window's menu: Close and About.
+  CWindowMenu& GetWindowMenu() { return *m_pWindowMenu; }
 
  private:
   bool OnBeforeNavigate(const std::string& url) override;
@@ -49,9 +52,7 @@ class CPreSetupDlg : public wxDialog, private IBrowserEvents {
 
   CNavigationPolicy m_policy;
   std::string m_strModulePath;
+  std::unique_ptr<CWindowMenu> m_pWindowMenu;
   wxWebView* m_pBrowser = nullptr;
   bool m_bPageFailed = false;  // the page being loaded answered with an HTTP error
 };
-
-// The About box: dialog 100.
-void ShowAboutBox(wxWindow* parent, const std::string& modulePath);

@@ -1,4 +1,4 @@
-#include "installer/view/license_text.h"
+#include "installer/license_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "builder/view/chosen_paths.h"
+#include "builder/chosen_paths.h"
 
 #include "platform/paths.h"
 

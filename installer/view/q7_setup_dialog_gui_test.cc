@@ -1,6 +1,6 @@
 // The wizard's real window, driven in-process with clicks and keys through XTest, over a real
 // installation engine installing a small product into a fresh machine image.
-#include "installer/view/setup_dialog.h"
+#include "installer/view/q7_setup_dialog.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -23,9 +24,9 @@
 #include "events/view/event_list_view.h"
 #include "installer/process_values.h"
 #include "installer/view/license_page.h"
-#include "installer/view/progress_page.h"
+#include "installer/view/setup_feedback_dlg.h"
 #include "installer/view/static_header.h"
-#include "installer/view/summary_page.h"
+#include "installer/view/setup_info.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "testing/temp_machine.h"
@@ -35,7 +36,6 @@ namespace fs = std::filesystem;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing_support::Pump;
 using testing_support::WaitUntil;
 using testing_support::WriteTextFile;
 
@@ -56,7 +56,7 @@ class ScriptedWizard : public CQ7SetupDialog {
   using CQ7SetupDialog::CQ7SetupDialog;
 
   std::vector<std::string> asked;
-  std::vector<std::optional<PromptId>> askedIds;  // none for the frame's exit question
+  std::vector<PromptId> askedIds;
   platform::BoxAnswer answer = platform::BoxAnswer::No;
   std::function<void()> duringRun;  // once, when the run first lets the window work
   int pendingCalls = 0;
@@ -71,14 +71,35 @@ class ScriptedWizard : public CQ7SetupDialog {
     CQ7SetupDialog::ProcessPendingMessages();
   }
 
- protected:
-  platform::BoxAnswer AskUser(std::optional<PromptId> id, const std::string& text,
-                              platform::BoxButtons buttons, platform::BoxIcon) override {
-    asked.push_back(text);
-    askedIds.push_back(id);
-    return buttons == platform::BoxButtons::Ok ? platform::BoxAnswer::Ok : answer;
+  platform::BoxAnswer Ask(const Prompt& prompt) override {
+    asked.push_back(prompt.text);
+    askedIds.push_back(prompt.id);
+    return prompt.buttons == platform::BoxButtons::Ok ? platform::BoxAnswer::Ok : answer;
   }
 };
+
+// Counts the input that has reached the windows, so that a test waits for its own click or
+// key to be handled instead of sleeping.
+class InputCounter : public wxEventFilter {
+ public:
+  InputCounter() { wxEvtHandler::AddFilter(this); }
+  ~InputCounter() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    // A click acts on the release; a key on its first event, the frame's key hook.
+    if (type == wxEVT_LEFT_UP) ++clicks;
+    if (type == wxEVT_CHAR_HOOK) ++keys;
+    return Event_Skip;
+  }
+  int clicks = 0;
+  int keys = 0;
+};
+
+bool IsWithin(wxWindow* window, wxWindow* ancestor) {
+  for (wxWindow* w = window; w; w = w->GetParent())
+    if (w == ancestor) return true;
+  return false;
+}
 
 // What the buttons show: caption and state of Back, Next and Cancel, and the skip box.
 struct Buttons {
@@ -109,11 +130,13 @@ class WizardTest : public testing::Test {
     // Without a window manager keys go to the window under the pointer.
     const wxRect header = Header()->GetScreenRect();
     m_sim.MouseMove(header.GetLeft() + header.GetWidth() / 2, header.GetTop() + 5);
-    Pump(300);
+    ASSERT_TRUE(WaitUntil([&] {
+      return header.Contains(wxGetMousePosition()) && IsWithin(wxWindow::FindFocus(), m_wizard);
+    })) << "the wizard did not get the keyboard";
   }
   void TearDown() override {
     m_wizard->Destroy();
-    Pump(50);
+    WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(m_wizard); });
   }
 
   virtual bool WithSetupScript() const { return true; }
@@ -148,15 +171,15 @@ class WizardTest : public testing::Test {
   T* Find(int id) const {
     return dynamic_cast<T*>(m_wizard->FindWindow(id));
   }
-  wxButton* Back() const { return Find<wxButton>(CQ7SetupDialog::IDC_BACK); }
-  wxButton* Next() const { return Find<wxButton>(CQ7SetupDialog::IDC_NEXT); }
-  wxButton* Cancel() const { return Find<wxButton>(CQ7SetupDialog::IDC_CANCEL); }
-  wxCheckBox* Skip() const { return Find<wxCheckBox>(CQ7SetupDialog::IDC_SKIP); }
-  wxRadioButton* Accept() const { return Find<wxRadioButton>(CLicenseDialog::IDC_ACCEPT); }
+  wxButton* Back() const { return Find<wxButton>(IDC_BACK); }
+  wxButton* Next() const { return Find<wxButton>(IDC_NEXT); }
+  wxButton* Cancel() const { return Find<wxButton>(IDC_WIZARD_CANCEL); }
+  wxCheckBox* Skip() const { return Find<wxCheckBox>(IDC_SKIP); }
+  wxRadioButton* Accept() const { return Find<wxRadioButton>(IDC_ACCEPT); }
   wxRadioButton* DoNotAccept() const {
-    return Find<wxRadioButton>(CLicenseDialog::IDC_DO_NOT_ACCEPT);
+    return Find<wxRadioButton>(IDC_DECLINE);
   }
-  CStaticHeader* Header() const { return Find<CStaticHeader>(CQ7SetupDialog::IDC_HEADER); }
+  CStaticHeader* Header() const { return Find<CStaticHeader>(IDC_HEADER); }
 
   Buttons State() const {
     EXPECT_FALSE(Skip()->IsShown()) << "the skip box showed on page "
@@ -165,23 +188,29 @@ class WizardTest : public testing::Test {
             Cancel()->IsEnabled()};
   }
 
+  // Each returns once the window has handled its input (a click's handler may run a whole
+  // installation, and a nested click inside it).
   void Click(wxWindow* window) {
     const wxRect rect = window->GetScreenRect();
+    const int before = m_input.clicks;
     m_sim.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
-    Pump(50);
     m_sim.MouseClick();
-    Pump(150);
+    EXPECT_TRUE(WaitUntil([&] { return m_input.clicks > before; }, 10000))
+        << "the click on " << window->GetId() << " did not arrive";
   }
   void Key(int key) {
+    const int before = m_input.keys;
     m_sim.Char(key);
-    Pump(150);
+    EXPECT_TRUE(WaitUntil([&] { return m_input.keys > before; }, 10000))
+        << "the key " << key << " did not arrive";
   }
   // Accept, Next, Finish, and wait for the run to end.
   void InstallToTheEnd() {
     AcceptAndGoToSummary();
     Click(Next());
-    ASSERT_TRUE(WaitUntil([&] { return m_wizard->GetProgressPage()->m_bFinished; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 60000));
   }
+  bool Finished() const { return m_wizard->GetFlow().GetProgressPage().m_bFinished; }
   void AcceptAndGoToSummary() {
     Click(Accept());
     Click(Next());
@@ -199,6 +228,7 @@ class WizardTest : public testing::Test {
   testing_support::TempMachine m_machine;
   ScriptedWizard* m_wizard = nullptr;
   wxUIActionSimulator m_sim;
+  InputCounter m_input;
 };
 
 std::ostream& operator<<(std::ostream& out, const Buttons& b) {
@@ -227,7 +257,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(Header()->GetTitle(), "License Agreement");
   EXPECT_EQ(Header()->GetSubtitle(),
             "In order to install Glaven on your computer you must accept the license agreement");
-  EXPECT_THAT(Find<wxTextCtrl>(CLicenseDialog::IDC_LICENSE_TEXT)->GetValue().ToStdString(),
+  EXPECT_THAT(Find<wxTextCtrl>(IDC_LICENSE_TEXT)->GetValue().ToStdString(),
               testing::StartsWith("GLAVEN END-USER LICENSE AGREEMENT"));
 
   Click(Accept());
@@ -245,7 +275,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(State(), kSummary);
   EXPECT_EQ(Header()->GetTitle(), "Glaven Setup Summary");
   const std::string lines = "- Regular program setup\n- Registry key creation\n- Shortcut creation\n";
-  EXPECT_EQ(Find<wxStaticText>(CSetupInfo::IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
+  EXPECT_EQ(Find<wxStaticText>(IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
 
   Click(Back());
   ASSERT_EQ(m_wizard->GetCurrentPageIndex(), 0);
@@ -256,7 +286,7 @@ TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
   EXPECT_EQ(Header()->GetSubtitle(),
             "Here is a summary of the steps that will be performed. To change you can press "
             "back.\nTo proceed press Finish.");
-  EXPECT_EQ(Find<wxStaticText>(CSetupInfo::IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
+  EXPECT_EQ(Find<wxStaticText>(IDC_OPERATIONS)->GetLabel().ToStdString(), lines);
   EXPECT_THAT(m_wizard->asked, IsEmpty());
   EXPECT_FALSE(m_wizard->HasEnded());
 }
@@ -277,8 +307,7 @@ TEST_F(WizardTest, NoToTheExitQuestionLeavesEverythingAsItWas) {
 
   // The window's close box asks too; Yes ends the wizard with Cancel before anything ran.
   m_wizard->answer = platform::BoxAnswer::Yes;
-  m_wizard->Close();
-  Pump(100);
+  m_wizard->Close();  // the close event is handled at once
   EXPECT_EQ(m_wizard->asked.size(), 4u);
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogCancel);
   EXPECT_EQ(m_wizard->GetExitCode(), 1);
@@ -296,6 +325,11 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
     EXPECT_TRUE(m_wizard->GetProgressPage()->IsShown());
     EXPECT_EQ(Header()->GetTitle(), "Installing product");
     EXPECT_EQ(Header()->GetSubtitle(), "Setup progress feedback");
+    // Next, which had the focus, is disabled now: the page has taken the keyboard, so the keys
+    // below reach the wizard.
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && (focus == m_wizard->GetProgressPage() ||
+                          m_wizard->GetProgressPage()->IsDescendant(focus)));
     Key(WXK_ESCAPE);
     Key(WXK_RETURN);
     // Clicks still reach the window: Cancel asks (No), after the two keys have been handled.
@@ -303,13 +337,13 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
     rowsWhileRunning = m_wizard->GetProgressPage()->GetListView()->GetItemCount();
   };
   Click(Next());
-  ASSERT_TRUE(WaitUntil([&] { return m_wizard->GetProgressPage()->m_bFinished; }, 60000));
+  ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 60000));
 
   EXPECT_EQ(whileRunning, kInstalling);
   EXPECT_GT(rowsWhileRunning, 0u) << "no rows showed while the run went on";
   EXPECT_GT(m_wizard->pendingCalls, 40);
   EXPECT_EQ(State(), kDone);
-  EXPECT_EQ(m_wizard->GetEngine().GetOutcome(), RunOutcome::Succeeded) << Rows();
+  EXPECT_EQ(m_wizard->GetFlow().GetOutcome(), RunOutcome::Succeeded) << Rows();
   CEventListView* rows = m_wizard->GetProgressPage()->GetListView();
   EXPECT_EQ(rows->GetItemText(rows->GetItemCount() - 1, 2),
             "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
@@ -317,16 +351,17 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
   EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion))
       << "Escape or Enter asked something during the run, or the click did not arrive";
 
+  rows->SetFocus();
   Key(WXK_ESCAPE);
   EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion));
   EXPECT_FALSE(m_wizard->HasEnded());
 
   // Enter on the finished page is the OK button: the restart question, here answered No.
   const unsigned boots = platform::BootCount();
-  rows->SetFocus();
   Key(WXK_RETURN);
   EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion, kRestartQuestion));
-  EXPECT_THAT(m_wizard->askedIds, ElementsAre(std::nullopt, PromptId::RestartQuestion));
+  EXPECT_THAT(m_wizard->askedIds,
+              ElementsAre(PromptId::ExitQuestion, PromptId::RestartQuestion));
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
   EXPECT_EQ(platform::BootCount(), boots);
@@ -342,12 +377,12 @@ TEST_F(WizardTest, YesToCancelDuringTheRunEndsTheWizardOnceTheRunHasReturned) {
     endedDuringRun = m_wizard->HasEnded();
   };
   Click(Next());
-  ASSERT_TRUE(WaitUntil([&] { return m_wizard->GetProgressPage()->m_bFinished; }, 60000));
+  ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 60000));
   EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion));
   EXPECT_TRUE(endedDuringRun);
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogCancel);
   // The run was not cut short: it installed everything and says so.
-  EXPECT_EQ(m_wizard->GetEngine().GetOutcome(), RunOutcome::Succeeded);
+  EXPECT_EQ(m_wizard->GetFlow().GetOutcome(), RunOutcome::Succeeded);
   EXPECT_TRUE(fs::exists(m_machine.Host("C:\\Program Files\\Vorantis\\Q7\\part39.dat")));
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
 }
@@ -359,9 +394,11 @@ struct RestartCase {
   bool mayRestart;
   platform::BoxAnswer answer;
   std::vector<std::string> asked;
-  std::vector<std::optional<PromptId>> ids;
+  std::vector<PromptId> ids;
   unsigned boots;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
 const char kUpdateNotice[] =
     "Computer restarts now in order changes to take effect! \r\n\r\nPlease save and close all "
     "opened applications.";
@@ -408,7 +445,7 @@ class FailingWizardTest : public WizardTest {
 TEST_F(FailingWizardTest, AFailedRunClosesOnOkWithoutRestartAndExitsWithFour) {
   InstallToTheEnd();
   EXPECT_EQ(State(), kDone);
-  EXPECT_EQ(m_wizard->GetEngine().GetOutcome(), RunOutcome::FailedSecondPass) << Rows();
+  EXPECT_EQ(m_wizard->GetFlow().GetOutcome(), RunOutcome::FailedSecondPass) << Rows();
   // The missing setup script is an unexpected error of the second pass.
   EXPECT_THAT(m_wizard->asked,
               ElementsAre("Unexpected error occured",
@@ -446,7 +483,7 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
       EXPECT_EQ(wizard->GetExitCode(), 1);
     }
     wizard->Destroy();
-    Pump(50);
+    WaitUntil([&] { return !wxTheApp->IsScheduledForDestruction(wizard); });
   }
   unsetenv("GLAVEN_NOTICE_ANSWER");
   unsetenv("GLAVEN_NOTICE_MARK");
@@ -454,16 +491,17 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
 
 // None of the three pages is skippable; a page that were would get the box and its state.
 TEST_F(WizardTest, ASkippablePageShowsTheSkipBoxAndFollowsIt) {
+  CWizardPage& rules = m_wizard->GetFlow().GetPage(1);
   CSetupPage* summary = m_wizard->GetPage(1);
-  summary->m_bSkippable = true;
-  summary->m_bSkipped = true;
+  rules.m_bSkippable = true;
+  rules.m_bSkipped = true;
   AcceptAndGoToSummary();
   ASSERT_TRUE(Skip()->IsShown());
   EXPECT_TRUE(Skip()->GetValue());
   EXPECT_FALSE(summary->IsThisEnabled());
   Click(Skip());
   EXPECT_FALSE(Skip()->GetValue());
-  EXPECT_FALSE(summary->m_bSkipped);
+  EXPECT_FALSE(rules.m_bSkipped);
   EXPECT_TRUE(summary->IsThisEnabled());
   Click(Back());
   EXPECT_FALSE(Skip()->IsShown());

@@ -1,4 +1,4 @@
-#include "builder/view/window_menu.h"
+#include "widgets/window_menu.h"
 
 #include <memory>
 

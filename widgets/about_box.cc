@@ -1,19 +1,18 @@
-#include "builder/view/about_box.h"
+#include "widgets/about_box.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "builder/view/program_icon.h"
-
-CAboutDlg::CAboutDlg(wxWindow* parent)
-    : wxDialog(parent, IDD, "About ZentorSetup", wxDefaultPosition, wxDefaultSize,
+CAboutDlg::CAboutDlg(wxWindow* parent, int id, const std::string& caption,
+                     const std::string& text, const wxBitmap& icon,
+                     const wxIconBundle& windowIcons)
+    : wxDialog(parent, id, wxString::FromUTF8(caption), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  const wxBitmap icon = LoadProgramBitmap();
   if (icon.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALIGN_CENTER_VERTICAL);
-  row->Add(new wxStaticText(this, wxID_STATIC, "Glaven Setup Version 1.0"), 0,
+  row->Add(new wxStaticText(this, wxID_STATIC, wxString::FromUTF8(text)), 0,
            wxALIGN_CENTER_VERTICAL | wxLEFT, wxDLG_UNIT(this, wxSize(10, 0)).x);
 
   auto* ok = new wxButton(this, wxID_OK, "OK");
@@ -23,6 +22,6 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
   column->Add(row, 0, wxALL, margin);
   column->Add(ok, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, margin);
   SetSizerAndFit(column);
-  SetIcons(LoadProgramIcons());
+  if (!windowIcons.IsEmpty()) SetIcons(windowIcons);
   CentreOnParent();
 }

@@ -1,4 +1,4 @@
-#include "builder/view/program_icon.h"
+#include "widgets/program_icon.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,12 +11,13 @@
 namespace {
 
 // The icon resource holds a PNG file.
-wxImage LoadProgramImage() {
+wxImage LoadProgramImage(int iconNumber, const std::string& modulePath) {
+  const std::string type = platform::ResourceTypeName(platform::RT_ICON_GROUP);
   std::vector<uint8_t> data;
-  if (!platform::LoadOwnResource(platform::ResourceTypeName(platform::RT_ICON_GROUP), IDR_MAINFRAME,
-                                 data) ||
-      data.empty())
-    return wxImage();
+  const bool found = modulePath.empty()
+                         ? platform::LoadOwnResource(type, iconNumber, data)
+                         : platform::LoadFileResource(modulePath, type, iconNumber, data);
+  if (!found || data.empty()) return wxImage();
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryInputStream stream(data.data(), data.size());
   wxImage image;
@@ -26,10 +27,10 @@ wxImage LoadProgramImage() {
 
 }  // namespace
 
-wxIconBundle LoadProgramIcons() {
+wxIconBundle LoadProgramIcons(int iconNumber, const std::string& modulePath) {
   // The big and the small icon a window shows (caption, task bar, the wizard's header).
   wxIconBundle icons;
-  const wxImage image = LoadProgramImage();
+  const wxImage image = LoadProgramImage(iconNumber, modulePath);
   if (!image.IsOk()) return icons;
   for (int size : {32, 16}) {
     const wxImage sized =
@@ -41,7 +42,7 @@ wxIconBundle LoadProgramIcons() {
   return icons;
 }
 
-wxBitmap LoadProgramBitmap() {
-  const wxImage image = LoadProgramImage();
+wxBitmap LoadProgramBitmap(int iconNumber, const std::string& modulePath) {
+  const wxImage image = LoadProgramImage(iconNumber, modulePath);
   return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }

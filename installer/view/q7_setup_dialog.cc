@@ -1,8 +1,7 @@
-#include "installer/view/setup_dialog.h"
+#include "installer/view/q7_setup_dialog.h"
 
 #include <algorithm>
 
-#include <fmt/printf.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,15 +10,14 @@
 #include <wx/statline.h>
 #include <wx/utils.h>
 
-#include "builder/view/program_icon.h"
-#include "installer/exit_codes.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
 #include "installer/view/license_page.h"
-#include "installer/view/progress_page.h"
+#include "installer/view/setup_feedback_dlg.h"
 #include "installer/view/static_header.h"
-#include "installer/view/summary_page.h"
+#include "installer/view/setup_info.h"
 #include "installer/view/window_message_boxes.h"
+#include "widgets/program_icon.h"
 
 namespace {
 
@@ -46,22 +44,22 @@ wxRect DialogUnitsToPixels(wxWindow* window, const wxRect& units) {
 
 }  // namespace
 
-CQ7SetupDialog::CQ7SetupDialog(std::string packagePath) {
-  m_pages.emplace_back(new CLicenseDialog(*this), CLicenseDialog::kTemplate);
-  m_pages.emplace_back(new CSetupInfo(*this), CSetupInfo::kTemplate);
-  auto* progress = new CSetupFeedbackDlg(*this);
-  m_pages.emplace_back(progress, CSetupFeedbackDlg::kTemplate);
+CQ7SetupDialog::CQ7SetupDialog(std::string packagePath)
+    : m_pFlow(std::make_unique<CWizardFlow>(*this, std::move(packagePath))) {
+  m_pages.push_back(new CLicenseDialog(m_pFlow->GetLicensePage()));
+  m_pages.push_back(new CSetupInfo());
   // The run reports into the progress page's list.
-  m_pEngine = std::make_unique<CInstallationEngine>(*this, progress->GetEventList(), false,
-                                                    std::nullopt, std::move(packagePath));
+  m_pages.push_back(new CSetupFeedbackDlg(m_pFlow->GetProgressPage()));
 }
 
-// Page windows are children of the frame and go with it; pages whose window was never made
-// (the user cancelled in the notice) are deleted here.
+// Page windows are children of the frame and go with it, before the flow whose pages and list
+// they show; pages whose window was never made (the user cancelled in the notice) are deleted
+// here.
 CQ7SetupDialog::~CQ7SetupDialog() {
-  for (auto& entry : m_pages) {
-    if (!entry.first->GetParent()) delete entry.first;
+  for (CSetupPage* page : m_pages) {
+    if (!page->GetParent()) delete page;
   }
+  DestroyChildren();
 }
 
 CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
@@ -70,23 +68,19 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
     return Start::WindowFailed;
   // The notice runs before any page exists; the user may end the setup there.
   if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
-  SetWindowIcon();
+  // Without its icon the wizard still works; the header then shows none.
+  SetIcons(LoadProgramIcons(IDR_MAINFRAME));
   CreateControls();
-  for (auto& [page, templateNumber] : m_pages) {
+  for (CSetupPage* page : m_pages) {
     page->CreatePage(this);
     page->SetSize(m_pageRect);
   }
-  ShowPage(0);
+  m_pFlow->Start();
   // The keyboard starts on the page (the agreement), not on the frame's only enabled button,
   // Cancel, where Enter would ask to leave.
-  m_pages[0].first->SetFocus();
+  m_pages[0]->SetFocus();
   CentreOnScreen();
   return Start::Ready;
-}
-
-void CQ7SetupDialog::SetWindowIcon() {
-  // Without its icon the wizard still works; the header then shows none.
-  SetIcons(LoadProgramIcons());
 }
 
 void CQ7SetupDialog::CreateControls() {
@@ -104,7 +98,7 @@ void CQ7SetupDialog::CreateControls() {
   m_pSkip = new wxCheckBox(this, IDC_SKIP, "Skip this step");
   m_pBack = new wxButton(this, IDC_BACK, "Back");
   m_pNext = new wxButton(this, IDC_NEXT, "Next");
-  m_pCancel = new wxButton(this, IDC_CANCEL, "Cancel");
+  m_pCancel = new wxButton(this, IDC_WIZARD_CANCEL, "Cancel");
   // Where the toolkit's controls need more room than the dialog units give (a GTK button is
   // taller than 14 units of its font), they grow around the same centre.
   // The check box keeps its left edge (its text starts there), the buttons their centre.
@@ -124,96 +118,62 @@ void CQ7SetupDialog::CreateControls() {
   place(m_pCancel, kCancelRect, false);
   m_pSkip->Hide();
 
-  m_pBack->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
-  m_pNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
-  m_pCancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); });
-  m_pSkip->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSkip(); });
+  m_pBack->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_pFlow->OnBack(); });
+  m_pNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_pFlow->OnNext(); });
+  m_pCancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_pFlow->OnCancel(); });
+  m_pSkip->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_pFlow->OnSkip(m_pSkip->GetValue()); });
   Bind(wxEVT_CHAR_HOOK, &CQ7SetupDialog::OnCharHook, this);
   Bind(wxEVT_CLOSE_WINDOW, &CQ7SetupDialog::OnClose, this);
 }
 
 void CQ7SetupDialog::ShowPage(int index) {
-  EnableBack(true);
-  const int n = static_cast<int>(m_pages.size());
-  if (m_nCurrentPage == n - 2)
-    m_pNext->SetLabel("Finish");
-  else if (m_nCurrentPage == n - 1)
-    m_pNext->SetLabel("OK");
-  else if (m_nCurrentPage == 0)
-    EnableBack(false);
+  for (CSetupPage* page : m_pages) page->Hide();
+  m_pages[index]->Show();
+}
 
-  for (auto& entry : m_pages) entry.first->Hide();
+void CQ7SetupDialog::EnablePage(int index, bool enable) { m_pages[index]->Enable(enable); }
 
-  CSetupPage* page = m_pages[index].first;
-  if (page->m_bSkippable) {
-    m_pSkip->Show();
-    m_pSkip->SetValue(page->m_bSkipped);
-    const bool skipped = m_pSkip->GetValue();
-    page->Enable(!skipped);
-    page->m_bSkipped = skipped;
-    page->OnSkipChanged();
-  } else {
-    m_pSkip->Hide();
+wxButton* CQ7SetupDialog::Button(WizardButton button) const {
+  switch (button) {
+    case WizardButton::Back: return m_pBack;
+    case WizardButton::Next: return m_pNext;
+    case WizardButton::Cancel: return m_pCancel;
   }
-  page->OnActivatePage();
-  page->Show();
+  return m_pNext;
 }
 
-void CQ7SetupDialog::OnNext() {
-  if (!CurrentPage()->CanGoNext()) return;
-  const int n = static_cast<int>(m_pages.size());
-  if (m_nCurrentPage == n - 2) {
-    ++m_nCurrentPage;
-    ShowPage(m_nCurrentPage);
-    // The progress page shows, its buttons' fade to disabled included, before the run starts.
-    BringWindowUpToDate(kSettleMs);
-    m_pEngine->RunInstallation();
-    GetProgressPage()->m_bFinished = true;
-  } else if (m_nCurrentPage == n - 1) {
-    m_pEngine->OnFinish();
-  } else {
-    ++m_nCurrentPage;
-    ShowPage(m_nCurrentPage);
-  }
+void CQ7SetupDialog::EnableButton(WizardButton button, bool enable) {
+  wxButton* control = Button(button);
+  const bool hadFocus = wxWindow::FindFocus() == control;
+  control->Enable(enable);
+  // A disabled button drops the keyboard, and then Enter and Escape reach no window at all:
+  // the page takes it (Finish pressed from the keyboard, Cancel when the run ends).
+  if (!enable && hadFocus) m_pages[m_pFlow->GetCurrentPage()]->SetFocus();
 }
 
-void CQ7SetupDialog::OnBack() {
-  if (m_nCurrentPage == 0) return;
-  --m_nCurrentPage;
-  m_pNext->SetLabel("Next");
-  ShowPage(m_nCurrentPage);
+void CQ7SetupDialog::SetButtonCaption(WizardButton button, const std::string& caption) {
+  Button(button)->SetLabel(wxString::FromUTF8(caption));
 }
 
-void CQ7SetupDialog::OnSkip() {
-  CSetupPage* page = CurrentPage();
-  const bool skipped = m_pSkip->GetValue();
-  page->Enable(!skipped);
-  page->m_bSkipped = skipped;
-  page->OnSkipChanged();
+void CQ7SetupDialog::ShowSkipBox(bool show, bool checked) {
+  m_pSkip->Show(show);
+  if (show) m_pSkip->SetValue(checked);
 }
 
-void CQ7SetupDialog::OnCancel() {
-  const std::string question = fmt::sprintf("Exit %s Setup?", GetProductDisplayName());
-  if (AskUser(std::nullopt, question, platform::BoxButtons::YesNo, platform::BoxIcon::None) ==
-      platform::BoxAnswer::Yes)
-    EndDialog(kDialogCancel);
+void CQ7SetupDialog::SetHeaderTexts(const std::string& title, const std::string& subtitle) {
+  if (!m_pHeader) return;
+  m_pHeader->SetTitle(title);
+  m_pHeader->SetSubtitle(subtitle);
 }
 
-void CQ7SetupDialog::OnOkCommand() {
-  // The OK button is what the command stands for: while it is disabled (the run is going on)
-  // Enter must not end the wizard behind the run's back.
-  if (IsNextEnabled() && m_nCurrentPage == static_cast<int>(m_pages.size()) - 1)
-    m_pEngine->OnFinish();
+void CQ7SetupDialog::SetPageText(int page, int controlId, const std::string& text) {
+  if (wxWindow* control = m_pages[page]->FindWindow(controlId))
+    control->SetLabel(wxString::FromUTF8(text));
 }
-
-void CQ7SetupDialog::EnableBack(bool enable) { m_pBack->Enable(enable); }
-void CQ7SetupDialog::EnableNext(bool enable) { m_pNext->Enable(enable); }
-bool CQ7SetupDialog::IsNextEnabled() const { return m_pNext->IsEnabled(); }
-void CQ7SetupDialog::EnableCancel(bool enable) { m_pCancel->Enable(enable); }
 
 bool CQ7SetupDialog::IsInCurrentPage(wxWindow* window) const {
   for (wxWindow* w = window; w; w = w->GetParent()) {
-    if (w == CurrentPage()) return true;
+    if (w == m_pages[m_pFlow->GetCurrentPage()]) return true;
     if (w == this) return false;
   }
   return false;
@@ -224,7 +184,7 @@ void CQ7SetupDialog::OnCharHook(wxKeyEvent& event) {
   if (key == WXK_ESCAPE) {
     // Escape belongs to the page: the license and summary pages ask the exit question, the
     // progress page ignores it.
-    CurrentPage()->OnCancel();
+    m_pFlow->OnEscape();
     return;
   }
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
@@ -234,9 +194,9 @@ void CQ7SetupDialog::OnCharHook(wxKeyEvent& event) {
       return;
     }
     if (IsInCurrentPage(focus))
-      CurrentPage()->OnOK();
+      m_pFlow->OnEnterInPage();
     else
-      OnOkCommand();
+      m_pFlow->OnOkCommand();
     return;
   }
   event.Skip();
@@ -245,21 +205,20 @@ void CQ7SetupDialog::OnCharHook(wxKeyEvent& event) {
 void CQ7SetupDialog::OnClose(wxCloseEvent& event) {
   if (event.CanVeto()) {
     event.Veto();
-    OnCancel();
+    m_pFlow->OnCancel();
     return;
   }
   event.Skip();
 }
 
 platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
-  return AskUser(prompt.id, prompt.text, prompt.buttons, prompt.icon);
+  return ShowWindowMessageBox(IsShown() ? this : nullptr, prompt.text, GetMessageBoxCaption(),
+                              prompt.icon, prompt.buttons);
 }
 
-platform::BoxAnswer CQ7SetupDialog::AskUser(std::optional<PromptId> /*id*/,
-                                            const std::string& text, platform::BoxButtons buttons,
-                                            platform::BoxIcon icon) {
-  return ShowWindowMessageBox(IsShown() ? this : nullptr, text, GetMessageBoxCaption(), icon,
-                              buttons);
+void CQ7SetupDialog::OnRunStarting() {
+  // The progress page shows, its buttons' fade to disabled included, before the run starts.
+  BringWindowUpToDate(kSettleMs);
 }
 
 void CQ7SetupDialog::ProcessPendingMessages() {
@@ -293,24 +252,14 @@ void CQ7SetupDialog::BringWindowUpToDate(int frameMs) {
 }
 
 void CQ7SetupDialog::EndDialog(int result) {
-  if (m_nEndResult != 0) return;
-  m_nEndResult = result;
+  // The flow ends the wizard once; a run may still be going on, and the modal loop ends when
+  // the handler that runs it has returned.
   if (IsModal())
     EndModal(result == kDialogOk ? wxID_OK : wxID_CANCEL);
   else
     Hide();
 }
 
-CEventList& CQ7SetupDialog::GetEventList() { return GetProgressPage()->GetEventList(); }
-
 CSetupFeedbackDlg* CQ7SetupDialog::GetProgressPage() const {
-  return static_cast<CSetupFeedbackDlg*>(m_pages.back().first);
-}
-
-int CQ7SetupDialog::GetExitCode() const {
-  switch (m_pEngine->GetOutcome()) {
-    case RunOutcome::NotRun: return kExitCancelled;
-    case RunOutcome::Succeeded: return kExitSuccess;
-    default: return kExitInstallFailed;
-  }
+  return static_cast<CSetupFeedbackDlg*>(m_pages.back());
 }

@@ -1,0 +1,78 @@
+#include "installer/pending_restart.h"
+
+#include <cstdint>
+
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace {
+
+// Every string of a multi-string, empty ones included: a deletion's target is an empty string
+// in the middle of the list.
+std::vector<std::string> SplitKeepingEmpty(const std::vector<uint8_t>& data) {
+  std::vector<std::string> strings;
+  std::u16string current;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+    if (unit != 0) {
+      current += unit;
+      continue;
+    }
+    strings.push_back(platform::Utf16ToUtf8(current));
+    current.clear();
+  }
+  if (!current.empty()) strings.push_back(platform::Utf16ToUtf8(current));
+  return strings;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() &&
+         platform::EqualsNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+bool IsPendingPathInside(const std::string& recordedPath, const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string path = recordedPath;
+  if (!path.empty() && path[0] == '!') path.erase(0, 1);  // "replace an existing target"
+  for (const char* prefix : {"\\??\\", "\\\\?\\", "\\DosDevices\\"}) {
+    if (StartsWithNoCase(path, prefix)) {
+      path.erase(0, std::string(prefix).size());
+      break;
+    }
+  }
+  std::string base = folder;
+  while (!base.empty() && base.back() == '\\') base.pop_back();
+  if (platform::EqualsNoCase(path, base)) return true;
+  // "...\Q7" must not take in a sibling such as "...\Q7Old".
+  return StartsWithNoCase(path, base + "\\");
+}
+
+std::vector<std::string> ReadPendingOperationPaths() {
+  platform::RegKey key;
+  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kSessionManagerKey,
+                             platform::KEY_QUERY_VALUE, key.Receive()) != platform::ERROR_SUCCESS)
+    return {};
+  platform::DWORD type = 0, size = 0;
+  if (platform::RegQueryValueEx(key.Get(), kPendingOperationsValue, &type, nullptr, &size) !=
+          platform::ERROR_SUCCESS ||
+      type != platform::REG_MULTI_SZ)
+    return {};
+  std::vector<uint8_t> data(size);
+  if (platform::RegQueryValueEx(key.Get(), kPendingOperationsValue, &type, data.data(), &size) !=
+      platform::ERROR_SUCCESS)
+    return {};
+  data.resize(size);
+  std::vector<std::string> paths;
+  for (std::string& s : SplitKeepingEmpty(data))
+    if (!s.empty()) paths.push_back(std::move(s));
+  return paths;
+}
+
+bool IsRestartDueInside(const std::string& folder) {
+  if (folder.empty()) return false;
+  for (const std::string& path : ReadPendingOperationPaths())
+    if (IsPendingPathInside(path, folder)) return true;
+  return false;
+}
