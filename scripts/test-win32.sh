@@ -149,8 +149,8 @@ gui_prefix="$work/prefix-gui"
 new_prefix "$gui_prefix"
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # The desktop process of the boot holds the driver it found: start the prefix again.
-wineserver -k
-wineserver -w
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wineserver -p
 for test in "$bin"/*_gui_test.exe; do
   [ -e "$test" ] || continue
@@ -274,7 +274,10 @@ check "no pending operation is left" \
 
 # ---- The wizard by hand: the interactive installation leaves what the silent one left ----
 # shellcheck source=win32_wizard_by_hand.sh
+source scripts/wine-windows.sh
+# shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
+trap 'stop_servers; stop_display' EXIT
 # What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
 # installer stand-ins differ), the registry values, the shortcuts.
 installed_state() {
@@ -298,7 +301,7 @@ installed_state >"$e2e/silent_state.txt"
 wizard_work="$work/e2e-wizard"
 rm -rf "$wizard_work"
 mkdir -p "$wizard_work"
-start_x_server
+start_display
 new_prefix "$work/prefix-wizard"
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 drive_c="$WINEPREFIX/drive_c"
@@ -328,8 +331,7 @@ for page in license exit_question accepted summary progress done restart; do
   check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
 done
 wineserver -k
-stop_x_server
-unset DISPLAY
+stop_display
 export WINEPREFIX="$work/prefix"
 
 # ---- A failing filter installer, in a prefix of its own ----
@@ -426,6 +428,54 @@ set -e
 check "setup.exe /? prints its usage on standard output and exits with 0" \
   same "$code|$(head -n 1 <<<"$usage")|$(cat "$unattended/usage_err.txt")" \
   "0|Usage: GlavenSetup [-silent [-norestart]] [-update]|"
+
+# ---- The builder dialog from outside, as a person works it ----
+# An X server of its own; Wine draws its own frames (Managed=N) so that keys reach the focused
+# window at once. Build, No to the signing question, a name typed into the save dialog; the
+# Linux glaven-pack then verifies what was written.
+source scripts/wine-windows.sh
+trap 'stop_servers; stop_display' EXIT
+builder_click() { click_units "$1" 420 268 "$2" "$3"; }  # the builder's template is 420 x 268
+start_display
+new_prefix "$work/prefix-builder"
+wine_unmanaged_windows
+builder_e2e="$work/e2e-builder"
+rm -rf "$builder_e2e"
+mkdir -p "$builder_e2e"
+prepare_config "$builder_e2e/config" NDISInst.exe
+rm -f "$builder_e2e/setup.exe"
+(cd "$builder_e2e/config" && exec wine "$bin/GlavenSetup.exe" >"$builder_e2e/builder_out.txt" 2>&1) &
+builder_pid=$!
+built=""
+if dialog="$(wait_window 'Glaven Setup')"; then
+  builder_click "$dialog" 381 168 || true  # Build
+  if box="$(wait_window GlavenSetup)"; then
+    xdotool key n || true
+    if chooser="$(wait_window 'Save As')"; then
+      xdotool type --delay 20 built || true
+      xdotool key Return || true
+      wait_file "$builder_e2e/config/built.exe" && built=yes
+    fi
+  fi
+  # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
+  # Wine" with the same mnemonic above it).
+  xdotool key alt+space Up Return || true
+  if about="$(wait_window 'About ZentorSetup')"; then
+    xdotool key Return || true
+    wait_gone "$about" && about=yes
+  fi
+  builder_click "$dialog" 334 255 || true  # OK
+fi
+check "the builder dialog's Build writes the installer under the typed name" test -n "$built"
+check "the About item of the system menu opens the About box" same "${about:-}" yes
+builder_closed=""
+for i in $(seq 120); do kill -0 "$builder_pid" 2>/dev/null || { builder_closed=yes; break; }; sleep 0.25; done
+check "OK closes the builder dialog" test -n "$builder_closed"
+kill "$builder_pid" 2>/dev/null || true
+check "No to the question signs nothing in the current folder" test ! -e "$builder_e2e/config/q7clean_glaven.exe"
+verified="$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
+check "the Linux glaven-pack verifies the builder dialog's installer" same "$verified" "signature: valid"
+stop_display
 
 echo "win32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
