@@ -5,6 +5,8 @@
 # build-win32/screenshots):
 #   builder.png, builder_question.png, builder_save.png, builder_after_build.png,
 #   builder_system_menu.png, builder_about.png   the package builder dialog and its windows
+#   license.png, exit_question.png, accepted.png, summary.png, progress.png (taken while the
+#   installation runs), done.png, restart.png    the wizard installing the example, by keys
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top="$PWD"
@@ -16,6 +18,8 @@ work="$top/build-win32/wine/screenshots"
 mkdir -p "$work"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 source scripts/wine-windows.sh
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/win32_wizard_by_hand.sh
 
 prefixes=()
 finish() {
@@ -89,5 +93,25 @@ xdotool key Return
 wait_gone "$about"
 builder_click "$dialog" 334 255  # OK
 wait "$builder_pid" || true
+
+# ---- The wizard ----
+new_prefix "$work/prefix-wizard"
+aliases='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
+wine reg add "$aliases" /v lsass /t REG_MULTI_SZ /d 'netlogon\0lsarpc\0samr\0protected_storage' /f >/dev/null 2>&1
+wine reg add "$aliases" /v ntsvcs /t REG_MULTI_SZ /d 'eventlog\0scerpc\0svcctl' /f >/dev/null 2>&1
+# The example, with a filter installer that holds the run until the progress page is taken.
+config="$work/wizard-config"
+rm -rf "$config"
+cp -r examples/glaven "$config"
+cp "$fixtures/product/NDISInst_hold.exe" "$config/files/NDISInst.exe"
+cp "$fixtures/product/q7clean_glaven.exe" "$config/files/q7clean_glaven.exe"
+cp "$fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
+(cd "$config" && wine "$bin/glaven-pack.exe" keygen . --bits 512 >/dev/null 2>&1)
+(cd "$config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+# No menu entries made from the shortcuts: Wine's helper would hold the programs open while the
+# installation writes them.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" GLAVEN_COMDLL_MARK="$work/registered.txt" \
+  wizard_by_hand "$work/setup.exe" "$out" no
+echo "exit code of the wizard: $(cat "$out/exit_code.txt")"
 
 ls "$out"/*.png

@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 top="$PWD"
 bash scripts/build-win32.sh
 [ -x build/bin/glaven-pack ] || bash scripts/build.sh
+# The 32-bit programs, the shipping form for XP, are built too (not run), for the check of
+# their import tables below.
+bash scripts/install_packages.sh g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+cmake -S . -B build-win32-i686 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake >/dev/null
+cmake --build build-win32-i686 --target GlavenSetup glaven-pack -- --quiet
 
 bin="$top/build-win32/bin"
 fixtures="$top/build-win32/fixtures"
@@ -97,8 +103,7 @@ xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vi
 for program in GlavenSetup.exe glaven-pack.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
-# Every import of every shipped program, of both architectures when the 32-bit build is there,
-# is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
+# Every import of every shipped program, of both architectures, is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
 # entry). A new import is added there once its documentation says XP has it.
 imports_of() {  # "dll!function" per line, the dll in lower case; by ordinal: "dll!#n"
   x86_64-w64-mingw32-objdump -p "$1" | awk '
@@ -115,8 +120,14 @@ known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
 }
 for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" \
   "$top"/build-win32-i686/bin/{GlavenSetup,glaven-pack}.exe; do
-  [ -f "$program" ] || continue
   check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
+done
+# Every installer carries a copy of the program: with its windows it stays small.
+under_2_mib() { [ "$(stat -c %s "$1")" -lt $((2 << 20)) ]; }
+for program in "$bin/GlavenSetup.exe" "$top/build-win32-i686/bin/GlavenSetup.exe"; do
+  check "${program#"$top"/} is a windows program" \
+    has "$(x86_64-w64-mingw32-objdump -p "$program" | grep -E '^Subsystem')" "(Windows GUI)"
+  check "${program#"$top"/} is stripped and under 2 MiB" under_2_mib "$program"
 done
 
 # ---- Unit and platform tests ----
@@ -260,6 +271,68 @@ check "shortcut Glaven Tutorial" \
 check "the restart carried out the pending operations" test ! -e "$drive_c/glaven_pending.txt"
 check "no pending operation is left" \
   lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
+
+# ---- The wizard by hand: the interactive installation leaves what the silent one left ----
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/wine-windows.sh
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/win32_wizard_by_hand.sh
+trap 'stop_servers; stop_display' EXIT
+# What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
+# installer stand-ins differ), the registry values, the shortcuts.
+installed_state() {
+  local c="$WINEPREFIX/drive_c" f l key
+  (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
+     if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
+   done)
+  (cd "$c/users" && find . -path '*VorantisInstaller*' | LC_ALL=C sort)
+  for key in 'HKLM\SOFTWARE\Vorantis\Q7' 'HKCU\Software\Vorantis\Q7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
+    query "$key" /s
+  done
+  for l in "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven/"*.lnk; do
+    echo "${l##*/}"
+    lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
+  done
+}
+installed_state >"$e2e/silent_state.txt"
+
+wizard_work="$work/e2e-wizard"
+rm -rf "$wizard_work"
+mkdir -p "$wizard_work"
+start_display
+new_prefix "$work/prefix-wizard"
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+drive_c="$WINEPREFIX/drive_c"
+# The silent run's folder and keys, with a filter installer that holds the run until the
+# progress page is taken.
+cp -r "$e2e/config" "$wizard_work/config"
+cp "$fixtures/product/NDISInst_hold.exe" "$wizard_work/config/files/NDISInst.exe"
+(cd "$wizard_work/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+# Shortcuts made by the installation must not start Wine's menu helper, which holds their
+# target programs open while the second pass writes them.
+if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+  GLAVEN_COMDLL_MARK="$wizard_work/registered.txt" \
+  wizard_by_hand "$wizard_work/setup.exe" "$work/shots" yes >"$wizard_work/by_hand.txt" 2>&1; then
+  cat "$wizard_work/by_hand.txt"
+fi
+check "the wizard installs the example by hand up to the restart question" \
+  test -s "$work/shots/restart.png"
+check "the wizard ends with exit code 0 after Yes to the restart" \
+  same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
+check "the prefix is back after the wizard's restart" settle
+installed_state >"$wizard_work/state.txt"
+check "the wizard's installation leaves what setup.exe -silent leaves" \
+  diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
+check "the shell extension registered once by the wizard" \
+  same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
+for page in license exit_question accepted summary progress done restart; do
+  check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
+done
+wineserver -k
+stop_display
+export WINEPREFIX="$work/prefix"
 
 # ---- A failing filter installer, in a prefix of its own ----
 new_prefix "$work/prefix-failure"
