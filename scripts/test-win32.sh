@@ -129,6 +129,14 @@ for program in "$bin/GlavenSetup.exe" "$top/build-win32-i686/bin/GlavenSetup.exe
     has "$(x86_64-w64-mingw32-objdump -p "$program" | grep -E '^Subsystem')" "(Windows GUI)"
   check "${program#"$top"/} is stripped and under 2 MiB" under_2_mib "$program"
 done
+# Version 6 of the common controls comes through the manifest resource (1, RT_MANIFEST).
+manifest_of() {
+  x86_64-w64-mingw32-windres --input "$1" --output "$work/resources_of_program.rc" 2>/dev/null &&
+    grep -A3 -E '^1 24 ' "$work/resources_of_program.rc" | grep -q . &&
+    grep -q 'Microsoft.Windows.Common-Controls' "$work/resources_of_program.rc"
+}
+check "GlavenSetup.exe carries the manifest of the version 6 common controls" \
+  manifest_of "$bin/GlavenSetup.exe"
 
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
