@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs (no windows yet: GlavenSetup's console face) into build-win32/
+# Cross-builds the Windows programs into build-win32/
 # with mingw-w64: GlavenSetup.exe, glaven-pack.exe, the stand-in product programs, the tests.
 # 64-bit: the 32-bit Wine of Debian needs the i386 architecture on the machine (see README).
 # GLAVEN_WIN32_ARCH=i686 builds the 32-bit programs of the XP product into build-win32-i686/
