@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 top="$PWD"
 bash scripts/build-win32.sh
 [ -x build/bin/glaven-pack ] || bash scripts/build.sh
+# The 32-bit programs, the shipping form for XP, are built too (not run), for the check of
+# their import tables below.
+bash scripts/install_packages.sh g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+cmake -S . -B build-win32-i686 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake >/dev/null
+cmake --build build-win32-i686 --target GlavenSetup glaven-pack -- --quiet
 
 bin="$top/build-win32/bin"
 fixtures="$top/build-win32/fixtures"
@@ -97,8 +103,7 @@ xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vi
 for program in GlavenSetup.exe glaven-pack.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
-# Every import of every shipped program, of both architectures when the 32-bit build is there,
-# is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
+# Every import of every shipped program, of both architectures, is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
 # entry). A new import is added there once its documentation says XP has it.
 imports_of() {  # "dll!function" per line, the dll in lower case; by ordinal: "dll!#n"
   x86_64-w64-mingw32-objdump -p "$1" | awk '
@@ -115,9 +120,23 @@ known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
 }
 for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" \
   "$top"/build-win32-i686/bin/{GlavenSetup,glaven-pack}.exe; do
-  [ -f "$program" ] || continue
   check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
 done
+# Every installer carries a copy of the program: with its windows it stays small.
+under_2_mib() { [ "$(stat -c %s "$1")" -lt $((2 << 20)) ]; }
+for program in "$bin/GlavenSetup.exe" "$top/build-win32-i686/bin/GlavenSetup.exe"; do
+  check "${program#"$top"/} is a windows program" \
+    has "$(x86_64-w64-mingw32-objdump -p "$program" | grep -E '^Subsystem')" "(Windows GUI)"
+  check "${program#"$top"/} is stripped and under 2 MiB" under_2_mib "$program"
+done
+# Version 6 of the common controls comes through the manifest resource (1, RT_MANIFEST).
+manifest_of() {
+  x86_64-w64-mingw32-windres --input "$1" --output "$work/resources_of_program.rc" 2>/dev/null &&
+    grep -A3 -E '^1 24 ' "$work/resources_of_program.rc" | grep -q . &&
+    grep -q 'Microsoft.Windows.Common-Controls' "$work/resources_of_program.rc"
+}
+check "GlavenSetup.exe carries the manifest of the version 6 common controls" \
+  manifest_of "$bin/GlavenSetup.exe"
 
 # ---- Unit and platform tests ----
 for test in "$bin"/*_test.exe; do
@@ -138,8 +157,8 @@ gui_prefix="$work/prefix-gui"
 new_prefix "$gui_prefix"
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # The desktop process of the boot holds the driver it found: start the prefix again.
-wineserver -k
-wineserver -w
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 wineserver -p
 for test in "$bin"/*_gui_test.exe; do
   [ -e "$test" ] || continue
@@ -179,7 +198,8 @@ prepare_config() {
 prepare_config "$e2e/config" NDISInst.exe
 check "the Windows glaven-pack builds setup.exe" test -s "$e2e/setup.exe"
 verified="$(build/bin/glaven-pack verify "$e2e/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies it" same "$verified" "signature: valid"
+# The verdict is the last line, after the code signature's row.
+check "the Linux glaven-pack verifies it" same "$(tail -n 1 <<<"$verified")" "signature: valid"
 
 # A move left for the next start: the installer's restart must carry it out.
 echo pending >"$drive_c/glaven_pending.txt"
@@ -260,6 +280,125 @@ check "shortcut Glaven Tutorial" \
 check "the restart carried out the pending operations" test ! -e "$drive_c/glaven_pending.txt"
 check "no pending operation is left" \
   lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
+
+# ---- The example installer code-signed after it was built (the release order) ----
+# A throwaway certificate made here; the signed installer must install what the unsigned one did.
+signed="$work/e2e-signed"
+rm -rf "$signed"
+mkdir -p "$signed"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Glaven-test \
+  -keyout "$signed/code.key" -out "$signed/code.crt" 2>/dev/null
+osslsigncode sign -certs "$signed/code.crt" -key "$signed/code.key" -n "Glaven Setup" \
+  -in "$e2e/setup.exe" -out "$signed/setup.exe" >/dev/null 2>&1 || true
+check "osslsigncode signs the installer" test -s "$signed/setup.exe"
+check "osslsigncode verify accepts it" \
+  osslsigncode verify -CAfile "$signed/code.crt" "$signed/setup.exe" >/dev/null 2>&1
+without_code_signature() { grep -v '^code signature: '; }
+unsigned_list="$(build/bin/glaven-pack list "$e2e/setup.exe" 2>&1 || true)"
+signed_list="$(build/bin/glaven-pack list "$signed/setup.exe" 2>&1 || true)"
+check "glaven-pack list finds the package before the certificate table" \
+  same "$(without_code_signature <<<"$signed_list")" "$(without_code_signature <<<"$unsigned_list")"
+check "glaven-pack list names the certificate table" \
+  has "$signed_list" "code signature: Authenticode certificate table, "
+verified="$(build/bin/glaven-pack verify "$signed/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
+check "the Linux glaven-pack verifies the package's signature" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+verified="$(cd "$signed" && win "$bin/glaven-pack.exe" verify setup.exe --public-key ../e2e/config || true)"
+check "the Windows glaven-pack verifies it too" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+
+# What an installation left on the machine: the log, the files with their bytes, the registry.
+installed_state() {
+  # The run's own first row names the program's path, which differs.
+  tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" |
+    sed '1s/command line: .*\\setup\.exe /command line: setup.exe /' || echo "no setup log"
+  (cd "$drive_c" && find "Program Files/Vorantis" users -path '*Vorantis*' -type f -exec md5sum {} + |
+    sort) || echo "no installed files"
+  (cd "$drive_c" && find "ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis" | sort) ||
+    echo "no start-menu folder"
+  local key
+  for key in 'HKLM\SOFTWARE\Vorantis' 'HKCU\Software\Vorantis' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' 'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
+    query "$key" /s || echo "no key $key"
+  done
+}
+installed_state >"$signed/unsigned_state.txt"
+new_prefix "$work/prefix-signed"
+drive_c="$WINEPREFIX/drive_c"
+set +e
+(cd "$signed" && GLAVEN_COMDLL_MARK="$signed/registered.txt" wine setup.exe -silent >/dev/null 2>&1)
+code=$?
+set -e
+check "the signed setup.exe -silent exits with 0" same "$code" 0
+check "the prefix is back after the restart" settle
+installed_state >"$signed/signed_state.txt"
+check "the signed installer installs exactly what the unsigned one does" \
+  diff -u "$signed/unsigned_state.txt" "$signed/signed_state.txt"
+check "the signed installer registered the shell extension once" \
+  same "$(cat "$signed/registered.txt" 2>/dev/null)" DllRegisterServer
+# The next block looks at the first prefix again.
+export WINEPREFIX="$work/prefix"
+drive_c="$WINEPREFIX/drive_c"
+
+# ---- The wizard by hand: the interactive installation leaves what the silent one left ----
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/wine-windows.sh
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/win32_wizard_by_hand.sh
+trap 'stop_servers; stop_display' EXIT
+# What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
+# installer stand-ins differ), the registry values, the shortcuts.
+installed_state() {
+  local c="$WINEPREFIX/drive_c" f l key
+  (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
+     if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
+   done)
+  (cd "$c/users" && find . -path '*VorantisInstaller*' | LC_ALL=C sort)
+  for key in 'HKLM\SOFTWARE\Vorantis\Q7' 'HKCU\Software\Vorantis\Q7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
+    query "$key" /s
+  done
+  for l in "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven/"*.lnk; do
+    echo "${l##*/}"
+    lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
+  done
+}
+installed_state >"$e2e/silent_state.txt"
+
+wizard_work="$work/e2e-wizard"
+rm -rf "$wizard_work"
+mkdir -p "$wizard_work"
+start_display
+new_prefix "$work/prefix-wizard"
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+drive_c="$WINEPREFIX/drive_c"
+# The silent run's folder and keys, with a filter installer that holds the run until the
+# progress page is taken.
+cp -r "$e2e/config" "$wizard_work/config"
+cp "$fixtures/product/NDISInst_hold.exe" "$wizard_work/config/files/NDISInst.exe"
+(cd "$wizard_work/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+# Shortcuts made by the installation must not start Wine's menu helper, which holds their
+# target programs open while the second pass writes them.
+if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+  GLAVEN_COMDLL_MARK="$wizard_work/registered.txt" \
+  wizard_by_hand "$wizard_work/setup.exe" "$work/shots" yes >"$wizard_work/by_hand.txt" 2>&1; then
+  cat "$wizard_work/by_hand.txt"
+fi
+check "the wizard installs the example by hand up to the restart question" \
+  test -s "$work/shots/restart.png"
+check "the wizard ends with exit code 0 after Yes to the restart" \
+  same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
+check "the prefix is back after the wizard's restart" settle
+installed_state >"$wizard_work/state.txt"
+check "the wizard's installation leaves what setup.exe -silent leaves" \
+  diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
+check "the shell extension registered once by the wizard" \
+  same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
+for page in license exit_question accepted summary progress done restart; do
+  check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
+done
+wineserver -k
+stop_display
+export WINEPREFIX="$work/prefix"
 
 # ---- A failing filter installer, in a prefix of its own ----
 new_prefix "$work/prefix-failure"
@@ -355,6 +494,61 @@ set -e
 check "setup.exe /? prints its usage on standard output and exits with 0" \
   same "$code|$(head -n 1 <<<"$usage")|$(cat "$unattended/usage_err.txt")" \
   "0|Usage: GlavenSetup [-silent [-norestart]] [-update]|"
+
+# ---- The builder dialog from outside, as a person works it ----
+# An X server of its own; Wine draws its own frames (Managed=N) so that keys reach the focused
+# window at once. Build, No to the signing question, a name typed into the save dialog; the
+# Linux glaven-pack then verifies what was written.
+source scripts/wine-windows.sh
+trap 'stop_servers; stop_display' EXIT
+builder_click() { click_units "$1" 420 268 "$2" "$3"; }  # the builder's template is 420 x 268
+start_display
+new_prefix "$work/prefix-builder"
+wine_unmanaged_windows
+builder_e2e="$work/e2e-builder"
+rm -rf "$builder_e2e"
+mkdir -p "$builder_e2e"
+prepare_config "$builder_e2e/config" NDISInst.exe
+rm -f "$builder_e2e/setup.exe"
+(cd "$builder_e2e/config" && exec wine "$bin/GlavenSetup.exe" >"$builder_e2e/builder_out.txt" 2>&1) &
+builder_pid=$!
+built=""
+if dialog="$(wait_window 'Glaven Setup')"; then
+  builder_click "$dialog" 381 168 || true  # Build
+  if box="$(wait_window GlavenSetup)"; then
+    xdotool key n || true
+    if chooser="$(wait_window 'Save As')"; then
+      xdotool type --delay 20 built || true
+      xdotool key Return || true
+      wait_file "$builder_e2e/config/built.exe" && built=yes
+    fi
+  fi
+  # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
+  # Wine" with the same mnemonic above it), once the dialog has the focus back from the save
+  # dialog; asked for again when the keys missed the menu all the same.
+  for attempt in 1 2 3; do
+    wait_focus "$dialog" || true
+    xdotool key alt+space Up Return || true
+    if about="$(wait_window 'About ZentorSetup' 5 2>/dev/null)"; then
+      xdotool key Return || true
+      wait_gone "$about" && about=yes
+      break
+    fi
+    xdotool key Escape || true
+  done
+  builder_click "$dialog" 334 255 || true  # OK
+fi
+check "the builder dialog's Build writes the installer under the typed name" test -n "$built"
+check "the About item of the system menu opens the About box" same "${about:-}" yes
+builder_closed=""
+for i in $(seq 120); do kill -0 "$builder_pid" 2>/dev/null || { builder_closed=yes; break; }; sleep 0.25; done
+check "OK closes the builder dialog" test -n "$builder_closed"
+kill "$builder_pid" 2>/dev/null || true
+check "No to the question signs nothing in the current folder" test ! -e "$builder_e2e/config/q7clean_glaven.exe"
+verified="$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
+check "the Linux glaven-pack verifies the builder dialog's installer" \
+  same "$(tail -n 1 <<<"$verified")" "signature: valid"
+stop_display
 
 echo "win32: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,29 +1,7 @@
 # Sourced by test-win32.sh and screenshots-win32.sh: the Windows wizard driven from outside as a
-# person would, under Wine on an X server of its own: windows found by their exact titles, keys
-# through XTest (xdotool), screenshots of each page (imagemagick). Waits for what the person
-# would wait for, never a fixed time.
-
-# Starts an X server on a free display and exports DISPLAY; stop_x_server ends it.
-start_x_server() {
-  local n
-  for n in $(seq 90 150); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  x_server_pid=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "the X server on $DISPLAY did not start" >&2
-  return 1
-}
-stop_x_server() {
-  [ -n "${x_server_pid:-}" ] && kill "$x_server_pid" 2>/dev/null
-  x_server_pid=""
-}
+# person would, under Wine on an X server of its own (start_display of wine-windows.sh): windows
+# found by their exact titles, keys through XTest (xdotool), screenshots of each page
+# (imagemagick). Waits for what the person would wait for, never a fixed time.
 
 # The window whose title is exactly $1, within 30 seconds.
 window_titled() {
@@ -33,7 +11,11 @@ window_titled() {
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "no window titled \"$1\" appeared" >&2
+  echo "no window titled \"$1\" appeared; the windows shown:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  \"$(xdotool getwindowname "$id")\"" >&2
+  done
+  [ -n "${shots:-}" ] && import -window root "$shots/screen_at_failure.png" 2>/dev/null
   return 1
 }
 window_gone() {  # window_gone ID: within 30 seconds
@@ -80,6 +62,7 @@ wizard_by_hand() {
   local setup="$1" answer="$3"
   shots="$2"
   mkdir -p "$shots"
+  rm -f "$shots/screen_at_failure.png"
   local drive_c="$WINEPREFIX/drive_c"
   rm -f "$drive_c/filter_started.txt" "$drive_c/filter_release.txt" "$GLAVEN_COMDLL_MARK"
   (cd "$(dirname "$setup")" && wine "$(basename "$setup")" >"$shots/stdout.txt" 2>"$shots/stderr.txt"

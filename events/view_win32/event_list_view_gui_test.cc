@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kListId = 1041;
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 // A dialog in the form the resource compiler writes, holding one report list: the list's
 // dialog-unit sizes come from the dialog's font as in the real windows.
 class ListDialog {
@@ -49,7 +51,7 @@ class ListDialog {
     t.push_back(0);  // no creation data
     m_hDialog = CreateDialogIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr,
-        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        &PlainDialogProc, 0);
   }
   ~ListDialog() { DestroyWindow(m_hDialog); }
   HWND Dialog() const { return m_hDialog; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/view_win32/builder_mode_win32.h"
 #include "installer/command_line.h"
 #include "installer/exit_codes.h"
 #include "installer/process_values.h"
@@ -26,14 +27,8 @@ class Win32Modes : public SetupModes {
     return RunSilentInstallation(silentArgument);
   }
   int RunInteractiveInstaller() override { return RunWin32Wizard(); }
-  int RunBuilder() override {
-    // Without a package the command line plays no part: "silent" keeps no window away.
-    if (!m_boxes) m_boxes.emplace();
-    platform::ShowMessageBox("This GlavenSetup was built without the builder's window; use "
-                             "glaven-pack",
-                             GetMessageBoxCaption(), platform::BoxIcon::Error);
-    return kExitRefused;
-  }
+  // Without a package the command line plays no part: "silent" keeps no window away.
+  int RunBuilder() override { return RunWin32Builder(); }
 
  private:
   std::optional<CWin32MessageBoxes>& m_boxes;

@@ -32,7 +32,7 @@ BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
 }
 
 // The agreement keeps its place when it gets the keyboard: the dialog manager would select all
-// of its text and so scroll to its end.
+// of its text, and so scroll it to its end.
 LRESULT CALLBACK AgreementProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_USERDATA));
   const LRESULT result = CallWindowProcW(original, edit, message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 
 namespace platform {
@@ -43,17 +44,10 @@ bool FileAppender::Append(const void* data, size_t size) {
     root_ = MachineRoot();
   }
   // One write for the whole row while the file takes it all (it does, short of a full disk).
-  const char* bytes = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(handle_, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      Close();  // the next row opens the file again
-      return posix::Fail(posix::Win32FromErrno(err));
-    }
-    done += static_cast<size_t>(n);
+  if (!posix::WriteAll(handle_, data, size)) {
+    const int err = errno;
+    Close();  // the next row opens the file again
+    return posix::Fail(posix::Win32FromErrno(err));
   }
   return true;
 }

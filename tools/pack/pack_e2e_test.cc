@@ -9,18 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "core/package.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing_support::Quote;
 using testing_support::RunCommand;
 
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class PackToolTest : public ::testing::Test {
  protected:
@@ -102,6 +102,7 @@ TEST_F(PackToolTest, ListPrintsTheTrailerAndEveryRecord) {
             "scripts flag: 1\n"
             "second flag: 0\n"
             "signature length: 64\n"
+            "code signature: none\n"
             "3\t14\t$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\GlavenUI.exe\n"
             "0\t16\t$(CSIDL_SYSTEM)\\drivers\\only2000.sys\n"
             "1\t14\t$(CSIDL_SYSTEM)\\drivers\\onlyxp.sys\n"

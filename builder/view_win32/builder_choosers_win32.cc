@@ -1,0 +1,106 @@
+#include "builder/view_win32/builder_choosers_win32.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "platform/win32/wide.h"
+
+namespace {
+
+// The caption of the builder's message boxes: the program's name.
+constexpr wchar_t kQuestionCaption[] = L"GlavenSetup";
+
+using platform::win32::Narrow;
+using platform::win32::Wide;
+
+int CALLBACK StartAtFolder(HWND browser, UINT message, LPARAM, LPARAM startFolder) {
+  // A typed path is not taken by every browser: select the folder instead.
+  if (message == BFFM_INITIALIZED && startFolder)
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, startFolder);
+  return 0;
+}
+
+// The shell's windows need COM on this thread; the caller's own initialisation is kept.
+class ComScope {
+ public:
+  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(m_result)) CoUninitialize();
+  }
+
+ private:
+  HRESULT m_result;
+};
+
+std::optional<std::string> RunFileDialog(HWND owner, const std::string& startFile, bool save) {
+  std::vector<wchar_t> file(MAX_PATH, L'\0');
+  const std::wstring start = Wide(startFile);
+  if (start.size() < file.size()) start.copy(file.data(), start.size());
+  const std::wstring filter = FileDialogFilter(kSetupFilesFilter);
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  // The open dialog moves the current folder to wherever the user went, whatever the flags say
+  // on XP; Build reads its sources and the cleanup program from that folder.
+  std::vector<wchar_t> current(MAX_PATH + 1, L'\0');
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current.data());
+  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  if (length > 0 && length < MAX_PATH) SetCurrentDirectoryW(current.data());
+  if (!chosen || file[0] == L'\0') return std::nullopt;
+  return Narrow(file.data());
+}
+
+}  // namespace
+
+std::wstring FileDialogFilter(const std::string& filter) {
+  std::wstring result = Wide(filter);
+  for (wchar_t& c : result)
+    if (c == L'|') c = L'\0';
+  // The string's own terminator closes the list after the last pair's.
+  while (result.size() >= 2 && result[result.size() - 1] == L'\0' &&
+         result[result.size() - 2] == L'\0')
+    result.pop_back();
+  return result;
+}
+
+std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& title,
+                                             const std::string& startFolder) {
+  ComScope com;
+  wchar_t name[MAX_PATH] = {};
+  const std::wstring wideTitle = Wide(title);
+  const std::wstring start = Wide(startFolder);
+  BROWSEINFOW info = {};
+  info.hwndOwner = owner;
+  info.pszDisplayName = name;
+  info.lpszTitle = wideTitle.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS;
+  info.lpfn = StartAtFolder;
+  info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+  LPITEMIDLIST item = SHBrowseForFolderW(&info);
+  if (!item) return std::nullopt;
+  wchar_t path[MAX_PATH] = {};
+  const BOOL isFolder = SHGetPathFromIDListW(item, path);
+  CoTaskMemFree(item);
+  if (!isFolder || path[0] == L'\0') return std::nullopt;
+  return Narrow(path);
+}
+
+std::optional<std::string> ChooseFileToOpenWin32(HWND owner, const std::string& startFile) {
+  return RunFileDialog(owner, startFile, false);
+}
+
+std::optional<std::string> ChooseFileToSaveWin32(HWND owner) {
+  return RunFileDialog(owner, std::string(), true);
+}
+
+bool AskYesNoWin32(HWND owner, const std::string& text) {
+  return MessageBoxW(owner, Wide(text).c_str(), kQuestionCaption, MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
+}
