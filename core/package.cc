@@ -13,6 +13,7 @@
 #include "core/package_layout.h"
 #include "core/product_files.h"
 #include "core/path_symbols.h"
+#include "core/pe_header.h"
 #include "core/signature.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -43,6 +44,28 @@ void ReportProgress(uint64_t done, void* context) {
   (*c->progress)(done, c->total);
 }
 
+CInstallException DamagedPackage(const std::string& path, const std::string& what) {
+  return CInstallException(fmt::format("damaged package in {}: {}", path, what),
+                           platform::ERROR_INVALID_DATA);
+}
+
+ReadBytesAt ReaderOf(platform::File& file, const std::string& path) {
+  return [&file, &path](uint64_t offset, uint8_t* buffer, size_t size) {
+    size_t got = 0;
+    ReadOrThrow(file, path, offset, buffer, size, got);
+    return got;
+  };
+}
+
+ReadBytesAt ReaderOf(const uint8_t* bytes, size_t length) {
+  return [bytes, length](uint64_t offset, uint8_t* buffer, size_t size) -> size_t {
+    if (offset >= length) return 0;
+    const size_t got = static_cast<size_t>(std::min<uint64_t>(size, length - offset));
+    std::memcpy(buffer, bytes + offset, got);
+    return got;
+  };
+}
+
 // Files up to this size are read and written with their header in one write.
 constexpr uint64_t kSmallSource = 64 * 1024;
 
@@ -64,6 +87,8 @@ CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& p
                      platform::Disposition::OpenExisting))
     ThrowFileError(m_strSourcePath);
   if (!m_source.Size(m_nSourceSize)) ThrowFileError(m_strSourcePath);
+  m_nPackageEnd = m_nSourceSize;
+  FindCertificateTable();
   ReadTrailer();
   if (!m_source.Seek(0)) ThrowFileError(m_strSourcePath);
 }
@@ -73,54 +98,109 @@ CSetupPackage::~CSetupPackage() {
   if (m_output.IsOpen() && !m_pending.empty()) m_output.Write(m_pending.data(), m_pending.size());
 }
 
+void CSetupPackage::FindCertificateTable() {
+  PeHeaderFields fields;
+  if (!ReadPeHeaderFields(ReaderOf(m_source, m_strSourcePath), m_nSourceSize, fields) ||
+      fields.tableSize == 0)
+    return;
+  // Never believed beyond what the file holds: a damaged entry stops the reading here.
+  const std::string fault = CertificateTableFault(fields, m_nSourceSize);
+  if (!fault.empty())
+    throw DamagedPackage(m_strSourcePath,
+                         fmt::format("the certificate table entry at offset {} of the program "
+                                     "header (table offset {}, {} bytes): {}",
+                                     fields.entryOffset, fields.tableOffset, fields.tableSize, fault));
+  m_certificateTable.offset = fields.tableOffset;
+  m_certificateTable.size = fields.tableSize;
+  m_certificateTable.atEnd = uint64_t{fields.tableOffset} + fields.tableSize == m_nSourceSize;
+}
+
 void CSetupPackage::ReadTrailer() {
-  const uint64_t size = m_nSourceSize;
-  m_nProgramLength = static_cast<uint32_t>(size);
+  m_nProgramLength = static_cast<uint32_t>(m_nSourceSize);
   m_bPackagePresent = false;
-  if (size < kSignatureLengthSize) return;
+  if (!m_certificateTable.atEnd) {
+    ReadTrailerEndingAt(m_nSourceSize);
+    return;
+  }
+  // Code-signed after it was built: the package ends before the table, or before the zero bytes
+  // that the signing tool put in front of the table to align it.
+  const uint64_t tableStart = m_certificateTable.offset;
+  uint8_t padding[kCertificateTableMaxPadding] = {};
+  const size_t room = static_cast<size_t>(std::min<uint64_t>(sizeof padding, tableStart));
+  size_t got = 0;
+  ReadOrThrow(m_source, m_strSourcePath, tableStart - room, padding, room, got);
+  for (size_t zeros = 0; zeros <= got; ++zeros) {
+    if (zeros > 0 && padding[got - zeros] != 0) return;
+    if (ReadTrailerEndingAt(tableStart - zeros)) return;
+  }
+}
+
+bool CSetupPackage::ReadTrailerEndingAt(uint64_t size) {
+  if (size < kSignatureLengthSize) return false;
 
   uint8_t word[4];
   size_t got = 0;
   ReadOrThrow(m_source, m_strSourcePath, size - 4, word, 4, got);
-  if (got < 4) return;
+  if (got < 4) return false;
   const uint32_t signatureLength = ReadLe32(word);
   // A file too short for the trailer that S announces carries no package.
-  if (static_cast<uint64_t>(signatureLength) + kTrailerHeadSize + kSignatureLengthSize > size) return;
+  if (static_cast<uint64_t>(signatureLength) + kTrailerHeadSize + kSignatureLengthSize > size) return false;
 
   // The head first: a plain program's last bytes must not make us read a long "signature".
   uint8_t head[kTrailerHeadSize];
   ReadOrThrow(m_source, m_strSourcePath,
               size - signatureLength - kTrailerHeadSize - kSignatureLengthSize, head, sizeof head, got);
-  if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) return;
+  if (got < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) return false;
 
   m_nProgramLength = ReadLe32(head + kTrailerProgramLength);
   m_bScriptsAdded = head[kTrailerScriptsFlag] != 0;
   m_nSecondFlag = head[kTrailerSecondFlag];
   m_nSignatureLength = signatureLength;
+  m_nPackageEnd = size;
   m_bPackagePresent = true;
 
-  if (signatureLength > kMaxSignatureLength || m_nProgramLength > size) return;
+  if (signatureLength > kMaxSignatureLength || m_nProgramLength > size) return true;
   std::vector<uint8_t> signature(signatureLength);
   ReadOrThrow(m_source, m_strSourcePath, size - signatureLength - kSignatureLengthSize,
               signature.data(), signature.size(), got);
-  if (got < signature.size()) return;
+  if (got < signature.size()) return true;
   // Mapped rather than read into the heap: the pages are only touched when a key is there.
   platform::MappedView program;
   if (!m_source.Map(0, m_nProgramLength, program)) ThrowFileError(m_strSourcePath);
   m_bSignatureValid = VerifyData(program.data(), program.size(), signature.data(),
-                                 signatureLength, m_strPublicKeyFolder);
+                                 signatureLength, m_strPublicKeyFolder) ||
+                      (m_certificateTable.atEnd && IsPublicKeyUsable(m_strPublicKeyFolder) &&
+                       VerifiesAsBeforeCodeSigning(program.data(), program.size(), signature));
+  return true;
+}
+
+// Code-signing rewrote two fields of the program header after the package was signed: the
+// certificate table entry (empty before) and the checksum (0, or the program's own checksum,
+// as linkers write it). The signature holds when it holds for the program as it was.
+bool CSetupPackage::VerifiesAsBeforeCodeSigning(const uint8_t* program, size_t size,
+                                                const std::vector<uint8_t>& signature) const {
+  PeHeaderFields fields;
+  if (!ReadPeHeaderFields(ReaderOf(program, size), size, fields)) return false;
+  std::vector<uint8_t> image(program, program + size);
+  std::memset(image.data() + fields.entryOffset, 0, 8);
+  std::memset(image.data() + fields.checksumOffset, 0, 4);
+  auto verifies = [&] {
+    return VerifyData(image.data(), image.size(), signature.data(),
+                      static_cast<uint32_t>(signature.size()), m_strPublicKeyFolder);
+  };
+  if (verifies()) return true;
+  WriteLe32(image.data() + fields.checksumOffset,
+            PeChecksum(image.data(), image.size(), fields.checksumOffset));
+  return verifies();
 }
 
 std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
   if (!m_bPackagePresent)
     throw CInstallException(fmt::format("{}: the file carries no package", m_strSourcePath),
                             platform::ERROR_INVALID_DATA);
-  auto damaged = [this](const std::string& what) {
-    return CInstallException(fmt::format("damaged package in {}: {}", m_strSourcePath, what),
-                             platform::ERROR_INVALID_DATA);
-  };
+  auto damaged = [this](const std::string& what) { return DamagedPackage(m_strSourcePath, what); };
   const uint64_t trailerStart =
-      m_nSourceSize - m_nSignatureLength - kTrailerHeadSize - kSignatureLengthSize;
+      m_nPackageEnd - m_nSignatureLength - kTrailerHeadSize - kSignatureLengthSize;
   if (trailerStart < kEndRecordSize)
     throw damaged(fmt::format("no room for the end record before the trailer at offset {}", trailerStart));
   const uint64_t endOffset = trailerStart - kEndRecordSize;
@@ -316,6 +396,16 @@ void CSetupPackage::CopyProgramPart(const std::string& outputPath) {
         fmt::format("damaged package in {}: the program length {} of its trailer points past the "
                     "end of the file ({} bytes)",
                     m_strSourcePath, m_nProgramLength, m_nSourceSize),
+        platform::ERROR_INVALID_DATA);
+  PeHeaderFields fields;
+  if (ReadPeHeaderFields(ReaderOf(m_source, m_strSourcePath), m_nProgramLength, fields) &&
+      fields.tableSize != 0)
+    throw CInstallException(
+        fmt::format("{}: the program is code-signed (its header names an Authenticode certificate "
+                    "table, {} bytes at offset {}), and a package appended to it would leave that "
+                    "signature invalid: build from the program as it was before code-signing, and "
+                    "code-sign the finished installer instead",
+                    m_strSourcePath, fields.tableSize, fields.tableOffset),
         platform::ERROR_INVALID_DATA);
   // The source is open for reading only by others' leave; replacing it would destroy the very
   // program being copied (Windows refuses this as a sharing violation).

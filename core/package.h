@@ -47,6 +47,13 @@ class IPackageRecordHandler {
 
 constexpr uint32_t kLargeRecord = 1024 * 1024;
 
+// The Authenticode certificate table that a Windows program's header names.
+struct CertificateTable {
+  uint32_t offset = 0;
+  uint32_t size = 0;     // 0: the file has none (or is no Windows program)
+  bool atEnd = false;    // it ends where the file ends: the package lies before it
+};
+
 class CSetupPackage {
  public:
   // Bytes copied so far of the file being copied, and its whole length.
@@ -55,6 +62,8 @@ class CSetupPackage {
   // Opens sourcePath (a Windows or host path; empty: the running program's own file) and reads
   // its trailer from the end. A package is verified with the "public_key" of publicKeyFolder;
   // Finish signs with the "private_key" of privateKeyFolder (empty folder: the current folder).
+  // A Windows program whose header names a certificate table that the file cannot hold throws
+  // as a damaged package.
   CSetupPackage(const std::string& sourcePath, const std::string& publicKeyFolder,
                 const std::string& privateKeyFolder);
   CSetupPackage(const CSetupPackage&) = delete;
@@ -74,6 +83,8 @@ class CSetupPackage {
   std::vector<PackageRecord> ReadRecordList();
 
   // Creates outputPath (replacing a file there) and copies the program part of the source into it.
+  // Refuses a program part whose header names a certificate table: a package appended to a
+  // code-signed program can never leave that signature valid.
   void CopyProgramPart(const std::string& outputPath);
   // Appends a record holding the whole of sourcePath with the target path
   // targetFolder + "\" + targetName. Always true; failures throw (also for an empty source file,
@@ -95,6 +106,11 @@ class CSetupPackage {
   uint8_t GetSecondFlag() const { return m_nSecondFlag; }
   // Signature length of the source's trailer (0 without a package).
   uint32_t GetSignatureLength() const { return m_nSignatureLength; }
+  // The source's code signature. A table at the end of the file is looked past: the package
+  // ends before it and the zero bytes that align it (a file code-signed after it was built).
+  const CertificateTable& GetCertificateTable() const { return m_certificateTable; }
+  // Where the package ends: the source's length, or the start of that padding and table.
+  uint64_t GetPackageEnd() const { return m_nPackageEnd; }
 
   uint32_t m_nProgramLength = 0;    // from the trailer, else the source's whole length
   bool m_bPackagePresent = false;   // the source ends in a trailer with the magic
@@ -102,7 +118,11 @@ class CSetupPackage {
   bool m_bScriptsAdded = false;     // the scripts flag
 
  private:
+  void FindCertificateTable();
   void ReadTrailer();
+  bool ReadTrailerEndingAt(uint64_t end);
+  bool VerifiesAsBeforeCodeSigning(const uint8_t* program, size_t size,
+                                   const std::vector<uint8_t>& signature) const;
   void RequireOutput(const char* operation) const;
   void AppendOutput(const void* data, size_t size);
   void FlushOutput();
@@ -116,6 +136,8 @@ class CSetupPackage {
   platform::File m_source;
   platform::File m_output;
   uint64_t m_nSourceSize = 0;
+  uint64_t m_nPackageEnd = 0;
+  CertificateTable m_certificateTable;
   uint64_t m_nOutputLength = 0;        // written plus pending
   std::vector<uint8_t> m_pending;      // output not yet written
   uint32_t m_nSignatureLength = 0;

@@ -15,6 +15,7 @@
 #include "core/signature.h"
 #include "platform/text.h"
 #include "testing/temp_machine.h"
+#include "testing/windows_program.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -430,6 +431,183 @@ TEST_F(PackageTest, ReportsFileAndSigningFailures) {
     EXPECT_EQ(e.GetErrorCode(), platform::ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(ReadBytes(Path("program.exe")), before);
+}
+
+// Code-signing as the signing tools do it: zero bytes up to a multiple of 8, the certificate
+// table (a certificate's header, then its bytes), the header's entry pointing at it and the
+// checksum rewritten (its value does not matter here).
+Bytes CodeSign(Bytes file, uint32_t certificateBytes = 1400) {
+  while (file.size() % 8 != 0) file.push_back(0);
+  const uint32_t offset = static_cast<uint32_t>(file.size());
+  const uint32_t size = 8 + certificateBytes;
+  Bytes table(size, 0x5A);
+  package_layout::WriteLe32(table.data(), size);
+  table[4] = 0x00, table[5] = 0x02, table[6] = 0x02, table[7] = 0x00;  // revision 2, PKCS #7
+  file.insert(file.end(), table.begin(), table.end());
+  package_layout::WriteLe32(file.data() + testing_support::kWindowsProgramCertificateEntryOffset, offset);
+  package_layout::WriteLe32(file.data() + testing_support::kWindowsProgramCertificateEntryOffset + 4, size);
+  package_layout::WriteLe32(file.data() + testing_support::kWindowsProgramChecksumOffset, 0x12345678);
+  return file;
+}
+
+class CodeSignedPackageTest : public PackageTest {
+ protected:
+  void SetUp() override {
+    PackageTest::SetUp();
+    WriteBytes(Path("stub.exe"), testing_support::MinimalWindowsProgram());
+  }
+  // An installer of the Windows program with one record of the given content.
+  Bytes Installer(const std::string& content = "hello", const std::string& stub = "stub.exe") {
+    Build(Path(stub), Path("built.exe"), {{"C:\\a", "b.txt", content, 3}});
+    return ReadBytes(Path("built.exe"));
+  }
+  static void SetEntry(Bytes& file, uint32_t offset, uint32_t size) {
+    package_layout::WriteLe32(file.data() + testing_support::kWindowsProgramCertificateEntryOffset, offset);
+    package_layout::WriteLe32(file.data() + testing_support::kWindowsProgramCertificateEntryOffset + 4, size);
+  }
+};
+
+TEST_F(CodeSignedPackageTest, FindsThePackageBeforeACertificateTableAtTheEnd) {
+  // The package's own end decides how many zero bytes align the table: try every count.
+  std::string content = "x";
+  for (int padding = 0; padding < 8; ++padding, content += "x") {
+    const Bytes built = Installer(content);
+    const Bytes signedFile = CodeSign(built);
+    SCOPED_TRACE(testing::Message() << (signedFile.size() - built.size() - 1408) << " bytes of padding");
+    WriteBytes(Path("signed.exe"), signedFile);
+    CSetupPackage reader(Path("signed.exe"), Keys(), "");
+    ASSERT_TRUE(reader.m_bPackagePresent);
+    EXPECT_EQ(reader.m_nProgramLength, 1024u);
+    EXPECT_EQ(reader.GetPackageEnd(), built.size());
+    EXPECT_EQ(reader.GetCertificateTable().offset, (built.size() + 7) / 8 * 8);
+    EXPECT_EQ(reader.GetCertificateTable().size, 1408u);
+    EXPECT_TRUE(reader.GetCertificateTable().atEnd);
+    // Signing rewrote the header's checksum and entry; the package's signature still holds.
+    EXPECT_TRUE(reader.m_bSignatureValid);
+    RecordingHandler handler;
+    reader.EnumerateRecords(&handler);
+    ASSERT_EQ(handler.records.size(), 1u);
+    EXPECT_EQ(handler.records[0].data, content);
+  }
+}
+
+TEST_F(CodeSignedPackageTest, TheSignatureStillCoversTheProgramAsItWasBuilt) {
+  // A stub without a checksum, and one with a checksum that is not its own.
+  Bytes noChecksum = testing_support::MinimalWindowsProgram();
+  package_layout::WriteLe32(noChecksum.data() + testing_support::kWindowsProgramChecksumOffset, 0);
+  WriteBytes(Path("nochecksum.exe"), noChecksum);
+  Bytes wrongChecksum = noChecksum;
+  package_layout::WriteLe32(wrongChecksum.data() + testing_support::kWindowsProgramChecksumOffset, 77);
+  WriteBytes(Path("wrongchecksum.exe"), wrongChecksum);
+  const Bytes signedFile = CodeSign(Installer());
+  Bytes programChanged = signedFile;
+  programChanged[0x200] ^= 1;  // the code
+  Bytes recordChanged = signedFile;
+  recordChanged[1024 + 14 + Utf16("C:\\a\\b.txt").size()] ^= 1;
+  const struct {
+    const char* name;
+    Bytes file;
+    bool valid;
+  } cases[] = {
+      {"linker's checksum", signedFile, true},
+      {"no checksum", CodeSign(Installer("hello", "nochecksum.exe")), true},
+      {"a checksum of its own", CodeSign(Installer("hello", "wrongchecksum.exe")), false},
+      {"a program byte changed", programChanged, false},
+      {"a record byte changed", recordChanged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("case.exe"), c.file);
+    CSetupPackage reader(Path("case.exe"), Keys(), "");
+    ASSERT_TRUE(reader.m_bPackagePresent);
+    EXPECT_EQ(reader.m_bSignatureValid, c.valid);
+  }
+}
+
+TEST_F(CodeSignedPackageTest, AnyOtherCertificateTableEntryIsReadAsBeforeOrRefused) {
+  const Bytes built = Installer();
+  const Bytes signedFile = CodeSign(built);
+  const uint32_t table = static_cast<uint32_t>((built.size() + 7) / 8 * 8);
+  const uint32_t size = static_cast<uint32_t>(signedFile.size() - table);
+  auto withEntry = [](Bytes file, uint32_t offset, uint32_t length) {
+    SetEntry(file, offset, length);
+    return file;
+  };
+  Bytes followedByMore = signedFile;
+  followedByMore.insert(followedByMore.end(), 8, 0);
+  const Bytes truncated(signedFile.begin(), signedFile.end() - 100);
+  const uint32_t end = static_cast<uint32_t>(signedFile.size());
+  const std::string entry = "the certificate table entry at offset " +
+                            std::to_string(testing_support::kWindowsProgramCertificateEntryOffset);
+  const struct {
+    const char* name;
+    Bytes file;
+    bool present;           // read as a file without a table would be
+    uint32_t tableSize;     // as reported
+    bool atEnd;
+    std::string damage;     // part of the message when it is refused
+  } cases[] = {
+      {"inside the program part", withEntry(built, 0x200, 16), true, 16, false, ""},
+      {"inside, not at the end", followedByMore, false, size, false, ""},
+      {"size 0", withEntry(built, 0x200, 0), true, 0, false, ""},
+      {"size 0 and no offset", withEntry(built, 0, 0), true, 0, false, ""},
+      {"past the end (a download cut short)", truncated, false, 0, false,
+       "runs to offset " + std::to_string(end) + ", past the end of the file (" +
+           std::to_string(end - 100) + " bytes)"},
+      {"misaligned", withEntry(signedFile, table + 1, size - 1), false, 0, false,
+       "does not start on a multiple of 8"},
+      {"offset and size past 32 bits", withEntry(signedFile, 0xFFFFFFF8u, 0x10), false, 0, false,
+       "add up to 4294967304, past 4 GiB"},
+      {"shorter than a certificate", withEntry(signedFile, end - 8, 4), false, 0, false,
+       "shorter than the 8 bytes"},
+      {"over the header", withEntry(signedFile, 8, end - 8), false, 0, false,
+       "overlaps the program header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("case.exe");
+    WriteBytes(path, c.file);
+    if (!c.damage.empty()) {
+      try {
+        CSetupPackage reader(path, Keys(), "");
+        ADD_FAILURE() << "accepted";
+      } catch (const CInstallException& e) {
+        EXPECT_EQ(e.GetText().rfind("damaged package in " + path + ": " + entry, 0), 0u) << e.GetText();
+        EXPECT_NE(e.GetText().find(c.damage), std::string::npos) << e.GetText();
+      }
+      continue;
+    }
+    CSetupPackage reader(path, Keys(), "");
+    EXPECT_EQ(reader.m_bPackagePresent, c.present);
+    EXPECT_EQ(reader.GetPackageEnd(), c.file.size());
+    EXPECT_EQ(reader.GetCertificateTable().size, c.tableSize);
+    EXPECT_EQ(reader.GetCertificateTable().atEnd, c.atEnd);
+    if (c.present) {
+      EXPECT_EQ(reader.m_nProgramLength, 1024u);
+      EXPECT_EQ(reader.ReadRecordList().size(), 1u);
+    } else {
+      EXPECT_EQ(reader.m_nProgramLength, c.file.size());
+    }
+  }
+}
+
+TEST_F(CodeSignedPackageTest, RefusesToBuildOnACodeSignedProgram) {
+  // Signing the stub first, or building from a signed installer, can never give a valid code
+  // signature: the package would come after the table, or the header names a table it lacks.
+  WriteBytes(Path("signed-stub.exe"), CodeSign(testing_support::MinimalWindowsProgram()));
+  WriteBytes(Path("signed-installer.exe"), CodeSign(Installer()));
+  for (const char* name : {"signed-stub.exe", "signed-installer.exe"}) {
+    SCOPED_TRACE(name);
+    CSetupPackage writer(Path(name), "", Keys());
+    try {
+      writer.CopyProgramPart(Path("out.exe"));
+      ADD_FAILURE() << "copied";
+    } catch (const CInstallException& e) {
+      EXPECT_NE(e.GetText().find(Path(name) + ": the program is code-signed"), std::string::npos) << e.GetText();
+      EXPECT_NE(e.GetText().find("code-sign the finished installer instead"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(Path("out.exe")));
+  }
 }
 
 TEST_F(PackageTest, ReportsCopyProgress) {

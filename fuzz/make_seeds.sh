@@ -61,4 +61,14 @@ printf '%s\n' 'FILE_PACK_SECTION' "c|\$(CSIDL_PROGRAM_FILES)\\$long|c.txt|any|" 
 cp "$stub" "$corpus/package/signed_only.exe"
 "$bin/glaven-pack" sign "$corpus/package/signed_only.exe" --key-folder "$config" >/dev/null
 cp "$stub" "$corpus/package/plain.exe"
+# A Windows installer code-signed after it was built: the package lies before the certificate
+# table (osslsigncode, with a throwaway certificate).
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=seed -keyout "$work/code.key" \
+  -out "$work/code.crt" 2>/dev/null
+printf '%s\n' 'FILE_PACK_SECTION' 'a|$(CSIDL_SYSTEM)\drivers|tarve.sys|w2k|' 'c|$(CSIDL_WINDOWS)|c.txt|any|' \
+  > "$oscodes/Builder_glaven.txt"
+(cd "$oscodes" && "$bin/glaven-pack" build . --output "$work/windows.exe" \
+  --stub "${GLAVEN_BUILD_DIR:-$top/build}/fixtures/windows_program.exe" >/dev/null)
+osslsigncode sign -certs "$work/code.crt" -key "$work/code.key" -in "$work/windows.exe" \
+  -out "$corpus/package/code_signed.exe" >/dev/null
 ls -l "$corpus"/*

@@ -1,6 +1,7 @@
 // The package reader on any file: open it, check and enumerate its records, expand each target
 // path. A damaged package may only be refused with CInstallException; what the reader accepts
-// must be a record list that tiles the space between the program part and the end record.
+// must be a record list that tiles the space between the program part and the end record, and a
+// certificate table that it looks past must lie inside the file, at its end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,15 +49,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzz_support::WriteInput(data, size);
   try {
     CSetupPackage package(path, std::string(), std::string());
+    const CertificateTable& table = package.GetCertificateTable();
+    Require(uint64_t{table.offset} + table.size <= size, "a certificate table past the end of the file");
+    Require(table.size == 0 || table.offset % 8 == 0, "a certificate table not on 8 bytes");
+    Require(table.atEnd == (table.size != 0 && uint64_t{table.offset} + table.size == size),
+            "a certificate table taken for the end of the file that is not there");
     if (!package.m_bPackagePresent) {
       Require(package.m_nProgramLength == static_cast<uint32_t>(size),
               "no package, yet the program length is not the file's length");
       return 0;
     }
+    const uint64_t packageEnd = package.GetPackageEnd();
+    if (table.atEnd)
+      Require(packageEnd <= table.offset && table.offset - packageEnd <= 7,
+              "the package does not end right before the certificate table");
+    else
+      Require(packageEnd == size, "the package does not end at the end of the file");
     ExpandingHandler handler;
     package.EnumerateRecords(&handler);
 
-    const uint64_t endRecord = size - package.GetSignatureLength() - kSignatureLengthSize -
+    const uint64_t endRecord = packageEnd - package.GetSignatureLength() - kSignatureLengthSize -
                                kTrailerHeadSize - kEndRecordSize;
     uint64_t offset = package.m_nProgramLength;
     size_t meant = 0;

@@ -198,7 +198,8 @@ prepare_config() {
 prepare_config "$e2e/config" NDISInst.exe
 check "the Windows glaven-pack builds setup.exe" test -s "$e2e/setup.exe"
 verified="$(build/bin/glaven-pack verify "$e2e/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies it" same "$verified" "signature: valid"
+# The verdict is the last line, after the code signature's row.
+check "the Linux glaven-pack verifies it" same "$(tail -n 1 <<<"$verified")" "signature: valid"
 
 # A move left for the next start: the installer's restart must carry it out.
 echo pending >"$drive_c/glaven_pending.txt"
@@ -281,14 +282,13 @@ check "no pending operation is left" \
   lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
 
 # ---- The wizard by hand: the interactive installation leaves what the silent one left ----
-# shellcheck source=win32_wizard_by_hand.sh
 source scripts/wine-windows.sh
 # shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
 trap 'stop_servers; stop_display' EXIT
 # What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
 # installer stand-ins differ), the registry values, the shortcuts.
-installed_state() {
+left_by_installation() {
   local c="$WINEPREFIX/drive_c" f l key
   (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
      if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
@@ -304,7 +304,7 @@ installed_state() {
     lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
   done
 }
-installed_state >"$e2e/silent_state.txt"
+left_by_installation >"$e2e/silent_state.txt"
 
 wizard_work="$work/e2e-wizard"
 rm -rf "$wizard_work"
@@ -330,7 +330,7 @@ check "the wizard installs the example by hand up to the restart question" \
 check "the wizard ends with exit code 0 after Yes to the restart" \
   same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
 check "the prefix is back after the wizard's restart" settle
-installed_state >"$wizard_work/state.txt"
+left_by_installation >"$wizard_work/state.txt"
 check "the wizard's installation leaves what setup.exe -silent leaves" \
   diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
 check "the shell extension registered once by the wizard" \
@@ -341,6 +341,61 @@ done
 wineserver -k
 stop_display
 export WINEPREFIX="$work/prefix"
+drive_c="$WINEPREFIX/drive_c"
+
+# ---- The example installer code-signed after it was built (the release order) ----
+# A throwaway certificate made here; the signed installer must install what the unsigned one did.
+signed="$work/e2e-signed"
+rm -rf "$signed"
+mkdir -p "$signed"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Glaven-test \
+  -keyout "$signed/code.key" -out "$signed/code.crt" 2>/dev/null
+osslsigncode sign -certs "$signed/code.crt" -key "$signed/code.key" -n "Glaven Setup" \
+  -in "$e2e/setup.exe" -out "$signed/setup.exe" >/dev/null 2>&1 || true
+check "osslsigncode signs the installer" test -s "$signed/setup.exe"
+check "osslsigncode verify accepts it" \
+  osslsigncode verify -CAfile "$signed/code.crt" "$signed/setup.exe" >/dev/null 2>&1
+without_code_signature() { grep -v '^code signature: '; }
+unsigned_list="$(build/bin/glaven-pack list "$e2e/setup.exe" 2>&1 || true)"
+signed_list="$(build/bin/glaven-pack list "$signed/setup.exe" 2>&1 || true)"
+check "glaven-pack list finds the package before the certificate table" \
+  same "$(without_code_signature <<<"$signed_list")" "$(without_code_signature <<<"$unsigned_list")"
+check "glaven-pack list names the certificate table" \
+  has "$signed_list" "code signature: Authenticode certificate table, "
+verified="$(build/bin/glaven-pack verify "$signed/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
+check "the Linux glaven-pack verifies the package's signature" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+verified="$(cd "$signed" && win "$bin/glaven-pack.exe" verify setup.exe --public-key ../e2e/config || true)"
+check "the Windows glaven-pack verifies it too" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+
+# What an installation left on the machine: the log, the files with their bytes, the registry.
+installed_state() {
+  # The run's own first row names the program's path, which differs.
+  tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" |
+    sed '1s/command line: .*\\setup\.exe /command line: setup.exe /' || echo "no setup log"
+  (cd "$drive_c" && find "Program Files/Vorantis" users -path '*Vorantis*' -type f -exec md5sum {} + |
+    sort) || echo "no installed files"
+  (cd "$drive_c" && find "ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis" | sort) ||
+    echo "no start-menu folder"
+  local key
+  for key in 'HKLM\SOFTWARE\Vorantis' 'HKCU\Software\Vorantis' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' 'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
+    query "$key" /s || echo "no key $key"
+  done
+}
+installed_state >"$signed/unsigned_state.txt"
+new_prefix "$work/prefix-signed"
+drive_c="$WINEPREFIX/drive_c"
+set +e
+(cd "$signed" && GLAVEN_COMDLL_MARK="$signed/registered.txt" wine setup.exe -silent >/dev/null 2>&1)
+code=$?
+set -e
+check "the signed setup.exe -silent exits with 0" same "$code" 0
+check "the prefix is back after the restart" settle
+installed_state >"$signed/signed_state.txt"
+check "the signed installer installs exactly what the unsigned one does" \
+  diff -u "$signed/unsigned_state.txt" "$signed/signed_state.txt"
+check "the signed installer registered the shell extension once" \
+  same "$(cat "$signed/registered.txt" 2>/dev/null)" DllRegisterServer
 
 # ---- A failing filter installer, in a prefix of its own ----
 new_prefix "$work/prefix-failure"

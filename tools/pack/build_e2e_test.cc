@@ -205,4 +205,58 @@ TEST_F(BuildCommandTest, AStubThatIsNoProgramIsRefusedBeforeAnythingIsWritten) {
       << output;
 }
 
+// The release order: build with the Windows program, then code-sign the finished installer with
+// osslsigncode and a throwaway certificate. Signing the program first is refused.
+TEST_F(BuildCommandTest, AnInstallerCodeSignedAfterBuildingListsAndVerifies) {
+  const fs::path stub = fs::path(GLAVEN_FIXTURE_DIR) / "windows_program.exe";
+  const fs::path cert = out_ / "cert.pem", key = out_ / "key.pem";
+  std::string output;
+  ASSERT_EQ(RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=Glaven-test -keyout " +
+                           Quote(key) + " -out " + Quote(cert),
+                       &output),
+            0)
+      << output;
+  auto codeSign = [&](const fs::path& in, const fs::path& out) {
+    return RunCommand("osslsigncode sign -certs " + Quote(cert) + " -key " + Quote(key) + " -in " +
+                          Quote(in) + " -out " + Quote(out),
+                      &output);
+  };
+  const fs::path built = out_ / "setup.exe", signedFile = out_ / "setup-signed.exe";
+  ASSERT_EQ(PackInConfig("build . --output " + Quote(built) + " --stub " + Quote(stub), &output), 0) << output;
+  ASSERT_EQ(codeSign(built, signedFile), 0) << output;
+  EXPECT_EQ(RunCommand("osslsigncode verify -CAfile " + Quote(cert) + " " + Quote(signedFile), &output), 0)
+      << output;
+
+  std::string unsignedListing, signedListing;
+  ASSERT_EQ(RunCommand("glaven-pack list " + Quote(built), &unsignedListing), 0) << unsignedListing;
+  ASSERT_EQ(RunCommand("glaven-pack list " + Quote(signedFile), &signedListing), 0) << signedListing;
+  // The same trailer and records; only the code signature row differs.
+  const uint64_t tableOffset = (fs::file_size(built) + 7) / 8 * 8;
+  const std::string row = "code signature: Authenticode certificate table, " +
+                          std::to_string(fs::file_size(signedFile) - tableOffset) + " bytes at offset " +
+                          std::to_string(tableOffset);
+  std::string expected = unsignedListing;
+  const std::string none = "code signature: none";
+  ASSERT_NE(expected.find(none), std::string::npos) << expected;
+  expected.replace(expected.find(none), none.size(), row);
+  EXPECT_EQ(signedListing, expected);
+
+  // osslsigncode rewrote the header's checksum and entry; the package's signature still holds.
+  EXPECT_EQ(RunCommand("glaven-pack verify " + Quote(signedFile) + " --public-key " + Quote(config_), &output), 0)
+      << output;
+  EXPECT_EQ(Lines(output), (std::vector<std::string>{
+                               row + " (not checked: verify checks the package's own signature only)",
+                               "signature: valid"}));
+
+  // A signed program as the program part: the signed stub, or the signed installer.
+  const fs::path signedStub = out_ / "stub-signed.exe";
+  ASSERT_EQ(codeSign(stub, signedStub), 0) << output;
+  for (const fs::path& program : {signedStub, signedFile}) {
+    EXPECT_EQ(PackInConfig("build . --output " + Quote(out_ / "again.exe") + " --stub " + Quote(program), &output), 1)
+        << output;
+    EXPECT_NE(output.find("code-sign the finished installer instead"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(out_ / "again.exe"));
+  }
+}
+
 }  // namespace

@@ -18,8 +18,11 @@ const char kListUsage[] =
     "  scripts flag: 0|1\n"
     "  second flag: N\n"
     "  signature length: S\n"
+    "  code signature: Authenticode certificate table, N bytes at offset O   (or: none)\n"
     "then one line per record: OS-CODE<TAB>SIZE<TAB>TARGET-PATH (0 Windows 2000, 1 Windows XP,\n"
-    "3 every system). Exit 0; 2 when FILE cannot be read, carries no package or is damaged.\n";
+    "3 every system). A Windows program code-signed after it was built has its certificate table\n"
+    "after the package; the package is found before it. Exit 0; 2 when FILE cannot be read,\n"
+    "carries no package or is damaged.\n";
 
 }  // namespace
 
@@ -41,6 +44,7 @@ int RunList(const Args& args) {
     fmt::print("program length: {}\nscripts flag: {}\nsecond flag: {}\nsignature length: {}\n",
                package.m_nProgramLength, package.m_bScriptsAdded ? 1 : 0,
                static_cast<unsigned>(package.GetSecondFlag()), package.GetSignatureLength());
+    fmt::print("{}\n", CodeSignatureRow(package.GetCertificateTable()));
     std::fflush(stdout);
     for (const PackageRecord& record : package.ReadRecordList())
       fmt::print("{}\t{}\t{}\n", record.osCode, record.dataSize,

@@ -16,7 +16,12 @@ const char kVerifyUsage[] =
     "Checks the signature over the program part of FILE with DIR/public_key (default: the\n"
     "current folder). Prints \"signature: valid\" and exits 0 when it holds, prints\n"
     "\"signature: not valid\" and exits 1 when it does not; exits 2 when FILE cannot be read,\n"
-    "carries no package or is damaged, or the public key cannot be used.\n";
+    "carries no package or is damaged, or the public key cannot be used.\n"
+    "\n"
+    "Before that line it prints the \"code signature:\" row of glaven-pack list. An Authenticode\n"
+    "signature is not checked here (a code-signing tool checks it); in a file code-signed after\n"
+    "it was built, the package's signature is checked over the program part as it was built,\n"
+    "before signing rewrote the header's checksum and certificate table entry.\n";
 
 }  // namespace
 
@@ -54,6 +59,9 @@ int RunVerify(const Args& args) {
                  KeyFilePath(keyFolder, kPublicKeyFileName));
       return kExitUsage;
     }
+    const CertificateTable& table = package.GetCertificateTable();
+    fmt::print("{}{}\n", CodeSignatureRow(table),
+               table.size == 0 ? "" : " (not checked: verify checks the package's own signature only)");
     if (package.m_bSignatureValid) {
       fmt::print("signature: valid\n");
       return kExitOk;

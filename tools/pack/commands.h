@@ -22,5 +22,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;      // the command ran and the answer is no (or it failed)
 constexpr int kExitUsage = 2;       // bad usage; for list, verify, extract also: no package, damaged
 
+struct CertificateTable;
+// "code signature: Authenticode certificate table, N bytes at offset O" (", not at the end of
+// the file" when the file goes on after it), or "code signature: none".
+std::string CodeSignatureRow(const CertificateTable& table);
+
 // True when args ask for the command's help.
 bool WantsHelp(const Args& args);

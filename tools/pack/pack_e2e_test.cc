@@ -102,6 +102,7 @@ TEST_F(PackToolTest, ListPrintsTheTrailerAndEveryRecord) {
             "scripts flag: 1\n"
             "second flag: 0\n"
             "signature length: 64\n"
+            "code signature: none\n"
             "3\t14\t$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\GlavenUI.exe\n"
             "0\t16\t$(CSIDL_SYSTEM)\\drivers\\only2000.sys\n"
             "1\t14\t$(CSIDL_SYSTEM)\\drivers\\onlyxp.sys\n"
