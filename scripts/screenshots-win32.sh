@@ -83,6 +83,7 @@ shoot "$chooser" "$out/builder_save.png"
 xdotool key Return
 wait_file "$config/built.exe"
 shoot "$dialog" "$out/builder_after_build.png"
+wait_focus "$dialog"
 xdotool key alt+space
 shoot_around "$dialog" "$out/builder_system_menu.png"
 xdotool key Up Return

@@ -521,12 +521,18 @@ if dialog="$(wait_window 'Glaven Setup')"; then
     fi
   fi
   # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
-  # Wine" with the same mnemonic above it).
-  xdotool key alt+space Up Return || true
-  if about="$(wait_window 'About ZentorSetup')"; then
-    xdotool key Return || true
-    wait_gone "$about" && about=yes
-  fi
+  # Wine" with the same mnemonic above it), once the dialog has the focus back from the save
+  # dialog; asked for again when the keys missed the menu all the same.
+  for attempt in 1 2 3; do
+    wait_focus "$dialog" || true
+    xdotool key alt+space Up Return || true
+    if about="$(wait_window 'About ZentorSetup' 5 2>/dev/null)"; then
+      xdotool key Return || true
+      wait_gone "$about" && about=yes
+      break
+    fi
+    xdotool key Escape || true
+  done
   builder_click "$dialog" 334 255 || true  # OK
 fi
 check "the builder dialog's Build writes the installer under the typed name" test -n "$built"

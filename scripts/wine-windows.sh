@@ -27,15 +27,25 @@ wine_unmanaged_windows() {
   wineserver -p
 }
 
-# wait_window TITLE: prints the id of a window with exactly that title (30 s at most).
+# wait_window TITLE [SECONDS]: prints the id of a window with exactly that title (30 s at most).
 wait_window() {
   local id i
-  for i in $(seq 120); do
+  for i in $(seq $((${2:-30} * 4))); do
     id="$(xdotool search --name "^$1\$" 2>/dev/null | head -1)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25
   done
   echo "no window titled $1" >&2
+  return 1
+}
+
+# wait_focus WINDOW: until the window has the keyboard focus (30 s at most).
+wait_focus() {
+  local i
+  for i in $(seq 120); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ] && return 0
+    sleep 0.25
+  done
   return 1
 }
 
