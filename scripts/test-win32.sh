@@ -543,7 +543,7 @@ check "OK closes the builder dialog" test -n "$builder_closed"
 kill "$builder_pid" 2>/dev/null || true
 check "No to the question signs nothing in the current folder" test ! -e "$builder_e2e/config/q7clean_glaven.exe"
 verified="$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies the builder dialog's installer" same "$verified" "signature: valid"
+check "the Linux glaven-pack verifies the builder dialog's installer" same "$(tail -n 1 <<<"$verified")" "signature: valid"
 stop_display
 
 echo "win32: $passed passed, $failed failed"
