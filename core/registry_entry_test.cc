@@ -9,6 +9,7 @@
 #include "core/script_parser_exception.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace {
@@ -27,26 +28,6 @@ bool ParseAndExecute(const std::string& line) {
   if (!entry) return false;
   entry->Execute();
   return true;
-}
-
-struct StoredValue {
-  platform::LONG result = -1;
-  platform::DWORD type = 0;
-  Bytes data;
-};
-
-StoredValue Query(platform::HKEY root, const std::string& key, const std::string& name) {
-  StoredValue value;
-  platform::RegKey handle;
-  value.result = platform::RegOpenKeyEx(root, key, platform::KEY_READ, handle.Receive());
-  if (value.result != platform::ERROR_SUCCESS) return value;
-  platform::DWORD size = 0;
-  value.result = platform::RegQueryValueEx(handle.Get(), name, &value.type, nullptr, &size);
-  if (value.result == platform::ERROR_SUCCESS) {
-    value.data.resize(size);
-    value.result = platform::RegQueryValueEx(handle.Get(), name, &value.type, value.data.data(), &size);
-  }
-  return value;
 }
 
 Bytes Utf16z(const std::string& text) { return platform::ToUtf16LeBytes(text, true); }
@@ -96,7 +77,7 @@ TEST(RegistryEntryTest, ValuesLandWithTheirTypeAndBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ASSERT_TRUE(ParseAndExecute(c.line));
-    StoredValue value = Query(c.root, c.line.find("HKCU") != std::string::npos ? "Software\\Vorantis"
+    testing_support::StoredValue value = testing_support::ReadRegistryValue(c.root, c.line.find("HKCU") != std::string::npos ? "Software\\Vorantis"
                                                                                 : "SYSTEM\\X",
                               c.name);
     ASSERT_EQ(value.result, platform::ERROR_SUCCESS);
@@ -108,7 +89,7 @@ TEST(RegistryEntryTest, ValuesLandWithTheirTypeAndBytes) {
 TEST(RegistryEntryTest, UnknownTypeCreatesTheKeyWithoutAValue) {
   TempMachine machine;
   ASSERT_TRUE(ParseAndExecute("SETVALUE | HKLM | SYSTEM\\Y | QWORD | Q | 1 |"));
-  EXPECT_EQ(Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\Y", "Q").result, platform::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\Y", "Q").result, platform::ERROR_FILE_NOT_FOUND);
 }
 
 TEST(RegistryEntryTest, CreateKeyAsksForWriteAccessOnlyWithSetKeyAttributes) {
@@ -178,7 +159,7 @@ TEST(RegistryEntryTest, OsAlternativesFollowTheMachineVersion) {
   // The choice is made once, at parse time: executing lands the chosen data.
   TempMachine machine("5.0");
   ASSERT_TRUE(ParseAndExecute(w2kOnly));
-  EXPECT_THAT(Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "NonPagedPoolSize").data,
+  EXPECT_THAT(testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "NonPagedPoolSize").data,
               ElementsAreArray(Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
@@ -240,7 +221,7 @@ TEST(RegistryEntryTest, ExecuteFailuresCarryTheRegistryErrorCode) {
     }
   }
   // What was written before stays.
-  EXPECT_EQ(Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\RO", "Before").result, platform::ERROR_SUCCESS);
+  EXPECT_EQ(testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\RO", "Before").result, platform::ERROR_SUCCESS);
 }
 
 TEST(RegistryEntryTest, LongStringIsWrittenWhole) {
@@ -251,7 +232,7 @@ TEST(RegistryEntryTest, LongStringIsWrittenWhole) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->GetStringData(), "C:\\WINDOWS\\system32" + tail);
   entry->Execute();
-  StoredValue stored = Query(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "Long");
+  testing_support::StoredValue stored = testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, "SYSTEM\\X", "Long");
   EXPECT_EQ(stored.type, platform::REG_SZ);
   EXPECT_EQ(stored.data, Utf16z("C:\\WINDOWS\\system32" + tail));
 }

@@ -11,6 +11,7 @@
 #include "core/script_parser_exception.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace {
@@ -91,13 +92,10 @@ TEST_F(SetupScriptTest, BuilderScriptLoadsInScriptOrderByKind) {
 
 // Type and bytes of a value, or ERROR_FILE_NOT_FOUND's type 0 and no bytes when it is missing.
 std::pair<platform::DWORD, std::vector<uint8_t>> ReadValue(const std::string& key, const std::string& name) {
-  platform::RegKey handle;
-  std::vector<uint8_t> data(512);
-  platform::DWORD type = 0, size = static_cast<platform::DWORD>(data.size());
-  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, key, platform::KEY_READ, handle.Receive()) != 0) return {};
-  if (platform::RegQueryValueEx(handle.Get(), name, &type, data.data(), &size) != 0) size = 0;
-  data.resize(size);
-  return {type, data};
+  const testing_support::StoredValue value =
+      testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, key, name);
+  if (!value.found()) return {};
+  return {value.type, value.data};
 }
 
 TEST_F(SetupScriptTest, RegistrySectionRunsInScriptOrderOnTheMachine) {

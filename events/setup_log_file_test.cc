@@ -38,10 +38,24 @@ TEST(SetupLogFileTest, FileThatCannotBeOpenedLosesTheMessageQuietly) {
   CSetupLogFile file(GetSetupLogFilePath());
   std::string log = machine.Host(file.GetPath());
   fs::remove_all(fs::path(log).parent_path());
-  file.OnMessage(EVENT_ERROR, "lost");
-  EXPECT_FALSE(fs::exists(log));
+  // No path at all: nothing is written, not even beside the current folder.
+  const fs::path startFolder = fs::current_path();
+  const fs::path here = fs::path(machine.dir()) / "here";
+  fs::create_directories(here);
+  fs::current_path(here);
   CSetupLogFile nowhere("");
-  nowhere.OnMessage(EVENT_ERROR, "dropped");  // no path: nothing happens
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(file.OnMessage(EVENT_ERROR, "lost"));
+  EXPECT_NO_THROW(nowhere.OnMessage(EVENT_ERROR, "dropped"));
+  const std::string printed =
+      testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  fs::current_path(startFolder);
+
+  EXPECT_EQ(printed, "");
+  EXPECT_FALSE(fs::exists(log));
+  EXPECT_TRUE(fs::is_empty(here));
 }
 
 TEST(SetupLogFileTest, PathIsFixedOnceForTheProcess) {

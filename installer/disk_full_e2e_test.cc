@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::WriteTextFile;
@@ -22,8 +24,6 @@ namespace {
 const std::string kDiskFull = "There is not enough space on the disk.";
 const std::string kLog = "/machine/drive_c/WINDOWS/Temp/ZentorInstallLog.txt";
 const std::string kFailed = "Glaven SETUP FAILED";
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -187,18 +188,12 @@ class InstallationTest : public ::testing::Test {
   }
   // PendingFileRenameOperations as text, strings joined with "|".
   static std::string PendingOperations() {
-    platform::RegKey key;
-    if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE,
-                               "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                               platform::KEY_READ, key.Receive()) != platform::ERROR_SUCCESS)
-      return "";
-    std::vector<uint8_t> data(65536);
-    platform::DWORD size = static_cast<platform::DWORD>(data.size());
-    const bool read = platform::RegQueryValueEx(key.Get(), "PendingFileRenameOperations", nullptr,
-                                                data.data(), &size) == platform::ERROR_SUCCESS;
-    if (!read) return "";
+    const testing_support::StoredValue value = testing_support::ReadRegistryValue(
+        platform::HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+        "PendingFileRenameOperations");
+    const std::vector<uint8_t>& data = value.data;
     std::u16string text;
-    for (size_t i = 0; i + 1 < size; i += 2) {
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
       char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
       text += c == 0 ? u'|' : c;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
+#include "testing/driver_script.h"
 #include "testing/message_server.h"
 #include "testing/temp_machine.h"
 
@@ -38,33 +39,24 @@ class InstallerNotice : public ::testing::Test {
   }
 
   // Runs setup.exe with the arguments under Xvfb; the script part runs once the notice's window
-  // is there ($wid, $X, $Y), or at once with no notice. Leaves exit.txt and tree.txt (the windows
-  // at the time the notice was found).
+  // is there and drawn ($wid, $X, $Y), or at once with no notice. Leaves exit.txt and tree.txt
+  // (the windows at the time the notice was found).
   std::string Run(const std::string& arguments, const std::string& whenNoticeShows) {
     const std::string script =
-        "cd '" + dir_ + "' || exit 1\n"
-        "export GSETTINGS_BACKEND=memory WEBKIT_DISABLE_COMPOSITING_MODE=1 HOME='" + dir_ + "'\n"
+        "xd_private_home '" + dir_ + "'\n"
         "export GLAVEN_MESSAGE_SERVER='" + server_->Origin() + "'\n"
         "./setup.exe " + arguments + " >out.txt 2>&1 &\n"
-        "pid=$!\n"
-        "window() { xdotool search --name \"$1\" 2>/dev/null | head -1; }\n"
-        "await() { for i in $(seq 150); do [ -n \"$(window \"$1\")\" ] && return 0; "
-        "kill -0 $pid 2>/dev/null || return 1; sleep 0.1; done; return 1; }\n"
-        "if await '^PreSetup$'; then\n"
+        "pid=$!; XD_PID=$pid\n"
+        "if wid=$(xd_window PreSetup); then\n"
         "  xwininfo -root -tree > tree.txt\n"
-        "  wid=$(window '^PreSetup$')\n"
-        "  sleep 1.5\n"
-        "  eval $(xdotool getwindowgeometry --shell $wid)\n" +
+        "  xd_settled $wid\n"
+        "  xd_geometry $wid\n" +
         whenNoticeShows +
         "fi\n"
-        "for i in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-        "kill -0 $pid 2>/dev/null && { echo 'setup still running'; xwininfo -root -tree; kill $pid; }\n"
+        "xd_ended $pid || { echo 'setup still running'; xwininfo -root -tree; kill $pid; }\n"
         "wait $pid; echo $? > exit.txt\n";
-    testing_support::WriteTextFile(dir_ + "/drive.sh", script);
     std::string output;
-    RunCommand("xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1280x1024x24 -nolisten tcp' "
-               "sh '" + dir_ + "/drive.sh'",
-               &output);
+    testing_support::RunDriverScript(dir_, script, output);
     return output;
   }
 
@@ -96,12 +88,11 @@ TEST_F(InstallerNotice, ContinueLetsTheSetupGoOn) {
   // setup with exit code 1 before anything ran.
   const std::string output =
       Run("", std::string(kClickContinue) +
-                  "  await '^Vorantis - Glaven Setup$' && echo next-window >> seen.txt\n"
-                  "  [ -z \"$(window '^PreSetup$')\" ] && echo notice-gone >> seen.txt\n"
-                  "  sleep 1\n"
-                  "  xdotool windowfocus --sync $(window '^Vorantis - Glaven Setup$') 2>/dev/null\n"
+                  "  wizard=$(xd_window 'Vorantis - Glaven Setup') && echo next-window >> seen.txt\n"
+                  "  [ -z \"$(xd_find PreSetup)\" ] && echo notice-gone >> seen.txt\n"
+                  "  xd_settled $wizard; xd_focus $wizard\n"
                   "  xdotool key Escape\n"
-                  "  await '^GlavenSetup$' && sleep 0.5 && xdotool key Return\n");
+                  "  box=$(xd_window GlavenSetup) && xd_settled $box && xdotool key Return\n");
   EXPECT_EQ(ReadTextFile(dir_ + "/seen.txt"), "next-window\nnotice-gone\n") << output;
   EXPECT_EQ(ReadTextFile(dir_ + "/exit.txt"), "1\n") << output;
 }

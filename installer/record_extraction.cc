@@ -14,6 +14,7 @@
 #include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/open_folder.h"
+#include "platform/path_parts.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -24,12 +25,6 @@ constexpr char kTempFilePrefix[] = "q7s";
 
 bool Contains(const std::string& path, const char* name) {
   return path.find(name) != std::string::npos;
-}
-
-// Drive and folder of a path: everything before its last backslash.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool IsFolder(const std::string& path) {
@@ -99,8 +94,8 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
 
   if (!TakesRecord(path)) return true;
 
-  const std::string folder = FolderOf(path);
-  const std::string name = path.substr(folder.empty() ? 0 : folder.size() + 1);
+  const std::string folder = platform::FolderOf(path, '\\');
+  const std::string name = platform::BaseName(path, '\\');
   ++m_nRecord;
   try {
     MakeTargetFolder(folder);
@@ -150,7 +145,7 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
 }
 
 void CRecordExtraction::WriteNow(const std::string& path, const RecordData& record) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOf(path, '\\');
   const bool folderKnown = m_knownFolders.count(folder) != 0;
   MakeTargetFolder(folder);
   if (!WriteRecordFile(path, record, folderKnown)) {
@@ -250,10 +245,10 @@ void CRecordExtraction::MakeTargetFolder(const std::string& folder) {
 bool CRecordExtraction::WriteRecordFile(const std::string& path, const RecordData& record,
                                         bool folderMayBeGone) {
   platform::File file;
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOf(path, '\\');
   const bool opened =
       !folder.empty() && HoldFolder(folder)
-          ? m_pFolder->CreateAlways(path.substr(folder.size() + 1), platform::FILE_SHARE_READ, file)
+          ? m_pFolder->CreateAlways(platform::BaseName(path, '\\'), platform::FILE_SHARE_READ, file)
           : file.Open(path, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
                       platform::Disposition::CreateAlways);
   if (!opened) {
@@ -277,7 +272,7 @@ bool CRecordExtraction::WriteRecordFile(const std::string& path, const RecordDat
 
 bool CRecordExtraction::ReplaceInUseFile(const std::string& path, const uint8_t* data,
                                          uint32_t size) {
-  MakeTargetFolder(FolderOf(path));
+  MakeTargetFolder(platform::FolderOf(path, '\\'));
 
   std::string tempFolder, tempFile;
   if (!platform::GetTempPath(tempFolder) ||

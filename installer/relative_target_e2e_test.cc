@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::WriteTextFile;
 
 namespace {
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 class RelativeTargetTest : public ::testing::Test {
  public:

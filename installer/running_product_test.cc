@@ -7,6 +7,7 @@
 
 #include "platform/registry.h"
 #include "testing/product_device_fixture.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -92,15 +93,12 @@ class FinishUpdateTest : public ::testing::Test {
       "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\Vorantis\\Q7";
 
   std::optional<uint32_t> StartedFlag() {
-    platform::RegKey key;
-    if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, "software\\vorantis\\glaven",
-                               platform::KEY_QUERY_VALUE, key.Receive()) != platform::ERROR_SUCCESS)
+    const testing_support::StoredValue value = testing_support::ReadRegistryValue(
+        platform::HKEY_LOCAL_MACHINE, "software\\vorantis\\glaven", "GlavenAlreadyStarted");
+    if (!value.found() || value.type != platform::REG_DWORD || value.data.size() != 4)
       return std::nullopt;
-    uint32_t value = 0;
-    platform::DWORD type = 0, size = sizeof value;
-    const platform::LONG rc = platform::RegQueryValueEx(key.Get(), "GlavenAlreadyStarted", &type, &value, &size);
-    if (rc != platform::ERROR_SUCCESS || type != platform::REG_DWORD) return std::nullopt;
-    return value;
+    return static_cast<uint32_t>(value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
+                                 static_cast<uint32_t>(value.data[3]) << 24);
   }
 
   testing_support::TempMachine machine;

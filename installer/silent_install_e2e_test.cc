@@ -16,12 +16,14 @@
 
 #include "platform/device.h"
 #include "platform/text.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::WriteTextFile;
@@ -47,8 +49,6 @@ const std::string kRestartDueMessage =
 constexpr int kRestartDueStatus = 3010 & 0xFF;
 
 std::string Extracted(const std::string& path) { return "Extracted file \"" + path + "\""; }
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
 std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -13,11 +13,13 @@
 #include "core/signature.h"
 #include "platform/machine.h"
 #include "testing/product_device_fixture.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::Quote;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
 
@@ -37,11 +39,9 @@ struct Outcome {
   std::string output;
 };
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
 Outcome RunSetup(const std::string& program, const std::string& args = "") {
   Outcome o;
-  o.code = RunCommand("env -u DISPLAY " + Quoted(program) + " " + args, &o.output);
+  o.code = RunCommand("env -u DISPLAY " + Quote(program) + " " + args, &o.output);
   return o;
 }
 
@@ -200,8 +200,8 @@ TEST(SetupStartup, EightInstancesAtOnceOnlyOnePasses) {
   fs::create_directories(runs);
 
   std::thread all([&] {
-    RunCommand("cd " + Quoted(runs) + " && for i in 1 2 3 4 5 6 7 8; do (env -u DISPLAY " +
-               Quoted(installer) + " > out$i 2>&1; echo $? > rc$i) & done; wait");
+    RunCommand("cd " + Quote(runs) + " && for i in 1 2 3 4 5 6 7 8; do (env -u DISPLAY " +
+               Quote(installer) + " > out$i 2>&1; echo $? > rc$i) & done; wait");
   });
   const bool asked = device.WaitUntilAsked(std::chrono::seconds(60));
   auto finished = [&] {
@@ -234,12 +234,12 @@ TEST(SetupStartup, KilledInstanceDoesNotBlockTheNext) {
   {
     ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"), true);
     std::thread first([&] {
-      RunCommand("env -u DISPLAY " + Quoted(installer) + " & echo $! > " + Quoted(pidFile) +
+      RunCommand("env -u DISPLAY " + Quote(installer) + " & echo $! > " + Quote(pidFile) +
                  "; wait");
     });
     // Asked means: it holds the lock.
     const bool asked = device.WaitUntilAsked(std::chrono::seconds(60));
-    EXPECT_EQ(RunCommand("kill -9 $(cat " + Quoted(pidFile) + ")"), 0);
+    EXPECT_EQ(RunCommand("kill -9 $(cat " + Quote(pidFile) + ")"), 0);
     first.join();
     ASSERT_TRUE(asked);
   }
@@ -258,7 +258,7 @@ TEST(SetupStartup, UsageTextIsAllThatHappens) {
   const std::string installer = MakeInstaller(machine);
   ServedProductDevice device(machine.root(), ServedProductDevice::Utf16Answer("Other 1.0"), true);
   std::thread holder(
-      [&] { RunCommand("env -u DISPLAY " + Quoted(installer) + " > /dev/null 2>&1"); });
+      [&] { RunCommand("env -u DISPLAY " + Quote(installer) + " > /dev/null 2>&1"); });
   ASSERT_TRUE(device.WaitUntilAsked(std::chrono::seconds(60)));
 
   const std::string out = machine.dir() + "/usage.out", err = machine.dir() + "/usage.err";
@@ -266,9 +266,9 @@ TEST(SetupStartup, UsageTextIsAllThatHappens) {
     for (const std::string args : {"-?", "/?", "-help", "--help", "-silent /? -silnet"}) {
       for (const std::string machineImage : {machine.root(), std::string("/dev/null/none")}) {
         SCOPED_TRACE(program + " " + args + " on " + machineImage);
-        const int code = RunCommand("env DISPLAY=:9753 GLAVEN_MACHINE=" + Quoted(machineImage) +
-                                    " " + Quoted(program) + " " + args + " > " + Quoted(out) +
-                                    " 2> " + Quoted(err));
+        const int code = RunCommand("env DISPLAY=:9753 GLAVEN_MACHINE=" + Quote(machineImage) +
+                                    " " + Quote(program) + " " + args + " > " + Quote(out) +
+                                    " 2> " + Quote(err));
         EXPECT_EQ(code, 0);
         const std::string usage = testing_support::ReadTextFile(out);
         EXPECT_EQ(usage.rfind("Usage: GlavenSetup [-silent [-norestart]] [-update]\n", 0), 0u)

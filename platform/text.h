@@ -26,6 +26,10 @@ std::string FromUtf16LeBytes(const uint8_t* data, size_t size);
 std::string Latin1ToUtf8(std::string_view text);
 std::string Utf8ToLatin1(std::string_view text);
 
+// Letter case folded for A-Z only, as Windows compares names and web addresses' schemes and hosts.
+constexpr char ToLowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string ToLowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -4,13 +4,9 @@
 
 #include <fmt/printf.h>
 
-namespace {
+#include "platform/text.h"
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+namespace {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
@@ -36,8 +32,8 @@ std::string ModuleAddressPath(const std::string& modulePath) {
 bool ParseWebAddress(const std::string& url, WebAddress& address) {
   GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (!uri) return false;
-  address.scheme = Lower(Text(g_uri_get_scheme(uri)));
-  address.host = Lower(Text(g_uri_get_host(uri)));
+  address.scheme = platform::ToLowerAscii(Text(g_uri_get_scheme(uri)));
+  address.host = platform::ToLowerAscii(Text(g_uri_get_host(uri)));
   address.port = g_uri_get_port(uri);
   address.path = Text(g_uri_get_path(uri));
   g_uri_unref(uri);

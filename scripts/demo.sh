@@ -3,17 +3,29 @@
 # default machine image and shows what the installation did: the setup log of this run, the
 # installed files, the shortcuts, the registry values and the machine (its boot count).
 # With --wizard it opens the setup wizard of the example installer on your display instead.
+# The set-up prints one line per phase and keeps the tools' output in build/demo.log; -v shows
+# it all here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+wizard=0
+for arg in "$@"; do
+  case "$arg" in
+    --wizard) wizard=1 ;;
+    -v) GLAVEN_VERBOSE=1 ;;
+    *) echo "usage: scripts/demo.sh [--wizard] [-v]" >&2; exit 2 ;;
+  esac
+done
+. scripts/phases.sh
+phase_log_start demo
 bash scripts/build.sh
 export PATH="$PWD/build/bin:$PATH"
 out="$PWD/build/demo"
 
-echo "== Building the example installer (examples/glaven) into $out"
-bash examples/build_example.sh "$out"
+phase "Building the example installer (examples/glaven) into $out" \
+  bash examples/build_example.sh "$out"
 
 # --wizard: the interactive installation on the user's display instead of the silent one.
-if [ "${1:-}" = "--wizard" ]; then
+if [ "$wizard" = 1 ]; then
   echo
   echo "== $out/setup.exe (the setup wizard, on display ${DISPLAY:-none})"
   status=0

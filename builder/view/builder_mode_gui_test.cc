@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/driver_script.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
@@ -17,47 +20,38 @@ using testing_support::WriteTextFile;
 
 namespace {
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// Each step waits for the window it needs and gives it the X focus, as a window manager would
-// when it comes up. A step that fails names itself in step.txt.
-constexpr char kScript[] = R"sh(#!/bin/bash
+// Each step waits for what it needs (a window with its title, drawn; the screen changed by a
+// menu; a file written) and gives the window the X focus, as a window manager would when it
+// comes up. A step that fails names itself in step.txt.
+constexpr char kScript[] = R"sh(
 set -u
 dir="$1"; config="$2"; signing="$3"; program="$4"; output="$5"
-export GSETTINGS_BACKEND=memory HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" \
-  XDG_DATA_HOME="$dir/home/.local/share" XDG_CACHE_HOME="$dir/home/.cache"
-mkdir -p "$HOME"
+xd_private_home "$dir/home"
 step() { echo "$1" > "$dir/step.txt"; }
-window() {  # waits up to 10 s for a shown window with exactly this title
-  for i in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { sleep 0.4; xdotool windowfocus --sync "$id"; echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
+window() {  # the window titled $1, drawn and focused
+  local id
+  id=$(xd_window "$1") && xd_settled "$id" && xd_focus "$id" && echo "$id"
 }
-gone() {  # waits up to 10 s (or $2 steps of 0.2 s) for the window to go
-  for i in $(seq ${2:-50}); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  return 1
-}
+# Runs "$@" (keys, a click) and waits until the screen shows what they changed.
+changes() { local before; before=$(xd_snap root); "$@"; xd_changed root "$before"; }
 # Types a path into a chooser's location entry and Enter; again if a chooser that was slow to
 # start on a busy machine missed the keys.
 type_path() {
   for attempt in 1 2 3; do
     xdotool search --onlyvisible --name "^$1\$" windowfocus --sync >/dev/null 2>&1
-    xdotool key ctrl+l; sleep 0.5; xdotool key ctrl+a; xdotool type --delay 20 "$2"; sleep 0.4
+    # ctrl+l brings up the location entry (or keeps it), where the typed path shows.
+    xdotool key ctrl+l ctrl+a
+    changes xdotool type --delay 20 "$2"
     xdotool key Return
-    gone "$1" 20 && return 0
+    XD_TIMEOUT=4 xd_gone "$1" && return 0
   done
   return 1
 }
+written() { [ -s "$output.exe" ] && [ "$(head -c 5 "$output.exe")" != "stale" ]; }
 
 cd "$config"
 "$program" > "$dir/setup_output.txt" 2>&1 &
-pid=$!
+pid=$!; XD_PID=$pid
 step "the dialog"; main=$(window "Glaven Setup") || exit 1
 
 # The folder button has the focus: the folder chooser, a typed path.
@@ -68,55 +62,54 @@ type_path "Select Directory" "$signing/" || exit 1
 
 # Build (two tabs on), No to the question, the output typed into the save chooser.
 step "build question"
-xdotool windowfocus --sync "$main"; xdotool key Tab Tab space
+xd_focus "$main"; xdotool key Tab Tab space
 window "GlavenSetup" >/dev/null || exit 1
 xdotool key alt+n
 step "save chooser"
 window "Save As" >/dev/null || exit 1
 type_path "Save As" "$output" || exit 1
 step "the build"
-for i in $(seq 50); do [ -s "$output.exe" ] && break; sleep 0.2; done
-sleep 1
+xd_until written || exit 1
+xd_settled "$main" || exit 1
 import -window "$main" "$dir/after_build.png"
 
 # Build again onto the same file: the save chooser asks before it replaces it.
 step "replace question"
 echo stale > "$output.exe"
-xdotool windowfocus --sync "$main"; xdotool key space
+xd_focus "$main"; xdotool key space
 window "GlavenSetup" >/dev/null || exit 1
 xdotool key alt+n
 window "Save As" >/dev/null || exit 1
-xdotool type --delay 20 "$output.exe"; sleep 0.3; xdotool key Return
-question=""
-for i in $(seq 50); do
+changes xdotool type --delay 20 "$output.exe"; xdotool key Return
+untitled() {  # the question has no title
+  local id
   for id in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
-    [ -z "$(xdotool getwindowname $id)" ] && question=$id
+    [ -z "$(xdotool getwindowname $id)" ] && { question=$id; return 0; }
   done
-  [ -n "$question" ] && break; sleep 0.2
-done
-[ -n "$question" ] || exit 1
-sleep 0.4; xdotool windowfocus --sync "$question"; xdotool key alt+r
-for i in $(seq 50); do [ "$(head -c 5 "$output.exe")" != "stale" ] && break; sleep 0.2; done
-sleep 0.5
+  return 1
+}
+xd_until untitled || exit 1
+xd_settled "$question"; xd_focus "$question"; xdotool key alt+r
+xd_until written || exit 1
+xd_settled "$main" || exit 1
 
 # Alt+Space: the window's menu; its last item is the About box.
 step "about box"
-xdotool windowfocus --sync "$main"; xdotool key alt+space; sleep 0.5
+xd_focus "$main"; changes xdotool key alt+space
 import -window root "$dir/window_menu.png"
 xdotool key Up Return
 about=$(window "About ZentorSetup") || exit 1
 import -window "$about" "$dir/about_box.png"
 xdotool key Return
-gone "About ZentorSetup" || exit 1
+xd_gone "About ZentorSetup" || exit 1
 
 # A right click on the dialog: the same menu; Close ends the program.
 step "close"
-xdotool windowfocus --sync "$main"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 40)) $((Y + 10)) click 3; sleep 0.5; xdotool key Down Return
+xd_focus "$main"
+xd_geometry "$main"
+changes xdotool mousemove $((X + 40)) $((Y + 10)) click 3; xdotool key Down Return
 step "exit"
-for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 1; fi
+if ! xd_ended $pid; then kill $pid; wait $pid; exit 1; fi
 wait $pid; echo $? > "$dir/exit_code.txt"
 step "done"
 )sh";
@@ -141,7 +134,8 @@ TEST(BuilderMode, GlavenSetupWithoutPackageIsTheBuilderDialogUsedThroughItsWindo
   ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config) + " --bits 512 && glaven-pack keygen " +
                        Quote(signing) + " --bits 512"),
             0);
-  WriteTextFile((dir / "use.sh").string(), kScript);
+  WriteTextFile((dir / "use.sh").string(),
+                "#!/bin/bash\n. " + Quote(testing_support::DriverLibraryPath()) + kScript);
 
   std::string output;
   RunCommand("bash " + Quote(dir / "use.sh") + " " + Quote(dir) + " " + Quote(config) + " " +
@@ -184,19 +178,14 @@ TEST(BuilderMode, TheCommandLineDoesNotKeepTheDialogAway) {
   TempMachine machine;
   const fs::path dir = machine.dir();
   WriteTextFile((dir / "run.sh").string(),
-                "cd '" + dir.string() + "' && export GSETTINGS_BACKEND=memory HOME='" +
-                    dir.string() + "'\n"
-                    "'" + testing_support::ProgramPath("GlavenSetup") +
-                    "' -silent /update 'C:\\x' > out.txt 2>&1 &\n"
-                    "pid=$!\n"
-                    "for i in $(seq 50); do\n"
-                    "  id=$(xdotool search --onlyvisible --name '^Glaven Setup$' | head -1)\n"
-                    "  [ -n \"$id\" ] && break; sleep 0.2\n"
-                    "done\n"
-                    "[ -n \"$id\" ] || { kill $pid; exit 3; }\n"
-                    "sleep 0.4; xdotool windowfocus --sync $id key Escape\n"
-                    "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done\n"
-                    "kill -0 $pid 2>/dev/null && { kill $pid; exit 4; }\n"
+                ". " + Quote(testing_support::DriverLibraryPath()) + "\n"
+                "cd " + Quote(dir) + " && xd_private_home " + Quote(dir) + "\n" +
+                    Quote(testing_support::ProgramPath("GlavenSetup")) +
+                    " -silent /update 'C:\\x' > out.txt 2>&1 &\n"
+                    "pid=$!; XD_PID=$pid\n"
+                    "id=$(xd_window 'Glaven Setup') || { kill $pid; exit 3; }\n"
+                    "xd_settled $id; xd_focus $id; xdotool key Escape\n"
+                    "xd_ended $pid || { kill $pid; exit 4; }\n"
                     "wait $pid\n");
   std::string output;
   EXPECT_EQ(RunCommand("bash " + Quote(dir / "run.sh"), &output), 0)

@@ -8,11 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/driver_script.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::WriteTextFile;
@@ -20,8 +23,6 @@ using testing_support::WriteTextFile;
 namespace {
 
 const char kSessionManager[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 class WizardByHandTest : public testing::Test {
  protected:
@@ -74,14 +75,14 @@ class WizardByHandTest : public testing::Test {
   void RunByHand(const std::string& answer) {
     SchedulePendingMove(m_machine.root());
     std::string out;
-    const int status = RunCommand(
-        "export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 HOME=" + Quote(m_dir) +
-            " WIZARD_RUN_MARK=" + Quote(m_dir + "/filter_started") +
-            "; xvfb-run -a -n $((300 + $$ % 600)) -s '-screen 0 1280x1024x24 -nolisten tcp' "
-            "bash " GLAVEN_SOURCE_DIR "/testing/view/drive_wizard.sh " +
+    const int status = testing_support::RunDriverScript(
+        m_dir,
+        "xd_private_home " + Quote(m_dir) + "\nexport WIZARD_RUN_MARK=" +
+            Quote(m_dir + "/filter_started") +
+            "\nbash " GLAVEN_SOURCE_DIR "/testing/view/drive_wizard.sh " +
             Quote(m_dir + "/setup.exe") + " " + answer + " " + Quote(m_shots) + " " +
-            Quote(m_dir + "/filter_started"),
-        &out);
+            Quote(m_dir + "/filter_started") + "\n",
+        out);
     ASSERT_EQ(status, 0) << out << ReadTextFile(m_shots + "/stderr.txt");
   }
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 
 namespace platform {
@@ -26,17 +27,10 @@ bool AppendAndClose(int fd, const void* data, size_t size) {
     ::close(fd);
     return posix::Fail(ERROR_ACCESS_DENIED);
   }
-  const char* bytes = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return posix::Fail(posix::Win32FromErrno(err));
-    }
-    done += static_cast<size_t>(n);
+  if (!posix::WriteAll(fd, data, size)) {
+    const int err = errno;
+    ::close(fd);
+    return posix::Fail(posix::Win32FromErrno(err));
   }
   if (::close(fd) != 0) return posix::FailFromErrno();
   return true;

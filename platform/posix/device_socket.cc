@@ -1,3 +1,4 @@
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/device_socket.h"
 
 #include <cerrno>
@@ -62,34 +63,19 @@ void SetDeviceTimeouts(int fd) {
 
 bool SendAll(int fd, const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  size_t done = 0;
+  return MoveBytes(size, done,
+                   [&](size_t at, size_t want) { return ::send(fd, p + at, want, MSG_NOSIGNAL); }) &&
+         done == size;
 }
 
 bool ReceiveAll(int fd, void* data, size_t size) {
   auto* p = static_cast<uint8_t*>(data);
-  while (size > 0) {
-    ssize_t n = ::recv(fd, p, size, 0);
-    if (n == 0) {
-      errno = ECONNRESET;
-      return false;
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  size_t done = 0;
+  if (!MoveBytes(size, done, [&](size_t at, size_t want) { return ::recv(fd, p + at, want, 0); }))
+    return false;
+  if (done < size) errno = ECONNRESET;  // the peer closed before all came
+  return done == size;
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {

@@ -1,3 +1,4 @@
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/elf_sections.h"
 
 #include <elf.h>
@@ -19,19 +20,9 @@ constexpr uint64_t kMaxSectionCount = 1u << 20;
 }  // namespace
 
 bool ReadFileAt(int fd, uint64_t offset, void* buffer, size_t size) {
-  auto* out = static_cast<uint8_t*>(buffer);
-  while (size > 0) {
-    ssize_t n = pread(fd, out, size, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailFromErrno();
-    }
-    if (n == 0) return Fail(ERROR_BAD_EXE_FORMAT);
-    out += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  size_t read = 0;
+  if (!ReadUpToAt(fd, offset, buffer, size, read)) return FailFromErrno();
+  return read == size || Fail(ERROR_BAD_EXE_FORMAT);
 }
 
 namespace {

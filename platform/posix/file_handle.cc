@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path_parts.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/file_rules.h"
 
@@ -56,17 +58,8 @@ bool InsideView(const void* data, size_t size) {
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, std::min<size_t>(size, 1u << 30));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailFromErrno();
-    }
-    if (n == 0) return Fail(ERROR_WRITE_FAULT);
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  if (posix::WriteAll(fd, p, size)) return true;
+  return errno == EIO ? Fail(ERROR_WRITE_FAULT) : FailFromErrno();
 }
 
 constexpr size_t kReleaseChunk = 8u << 20;
@@ -85,11 +78,6 @@ bool WriteFromView(int fd, const uint8_t* p, size_t size) {
     size -= chunk;
   }
   return true;
-}
-
-std::string BaseName(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 }  // namespace
@@ -132,7 +120,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   if (disposition == Disposition::TruncateExisting && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
 
   const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
-  const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host));
+  const mode_t mode = ownerOnly ? 0600 : posix::NewFileMode(BaseName(host, '/'));
   // O_NONBLOCK: opening a FIFO must not wait for its other end; anything but a file is refused.
   const int base = O_CLOEXEC | O_NONBLOCK |
                    (wantRead && wantWrite ? O_RDWR : wantWrite ? O_WRONLY : O_RDONLY);
@@ -187,35 +175,14 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
 bool File::Read(void* buffer, size_t size, size_t& read) {
   read = 0;
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  while (read < size) {
-    ssize_t n = ::read(fd_, p + read, std::min<size_t>(size - read, 1u << 30));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailFromErrno();
-    }
-    if (n == 0) break;
-    read += static_cast<size_t>(n);
-  }
-  return true;
+  return posix::ReadUpTo(fd_, buffer, size, read) || FailFromErrno();
 }
 
 bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
   read = 0;
   if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  while (read < size) {
-    ssize_t n = ::pread(fd_, p + read, std::min<size_t>(size - read, 1u << 30),
-                        static_cast<off_t>(offset + read));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailFromErrno();
-    }
-    if (n == 0) break;
-    read += static_cast<size_t>(n);
-  }
-  return true;
+  return posix::ReadUpToAt(fd_, offset, buffer, size, read) || FailFromErrno();
 }
 
 bool File::Write(const void* data, size_t size) {
@@ -269,20 +236,18 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
     size_t want = static_cast<size_t>(std::min(length - done, kChunk));
     ssize_t n;
     if (kernelCopy) {
-      n = ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0);
+      n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0); });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                     errno == EBADF)) {
         // Not between these two files (other file systems, the same file): copy by hand.
         kernelCopy = false;
         continue;
       }
-      if (n < 0 && errno == EINTR) continue;
       if (n < 0) return FailFromErrno();
     } else {
       if (buffer.empty()) buffer.resize(1u << 20);
       size_t part = std::min(want, buffer.size());
-      n = ::pread(source.fd_, buffer.data(), part, in);
-      if (n < 0 && errno == EINTR) continue;
+      n = posix::RetryOnInterrupt([&] { return ::pread(source.fd_, buffer.data(), part, in); });
       if (n < 0) return FailFromErrno();
       if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<size_t>(n))) return false;
       in += n;

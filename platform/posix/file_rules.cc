@@ -1,3 +1,4 @@
+#include "platform/path_parts.h"
 #include "platform/posix/file_rules.h"
 
 #include <cerrno>
@@ -26,9 +27,8 @@ bool RunsAsProgram(const std::string& name) {
 mode_t NewFileMode(const std::string& name) { return RunsAsProgram(name) ? 0755 : 0644; }
 
 DWORD MissingFileError(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;  // relative to the current folder
-  std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
+  const std::string parent = FolderOf(hostPath, '/');
+  if (parent.empty()) return ERROR_FILE_NOT_FOUND;  // relative to the current folder
   struct stat st;
   if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
   return ERROR_PATH_NOT_FOUND;

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/path_parts.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/file_rules.h"
 #include "platform/posix/pending_operations.h"
@@ -34,41 +36,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& data) {
   data.clear();
   struct stat st;
   if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    data.insert(data.end(), buffer, buffer + n);
-  }
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string FileNameOf(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& hostPath) {
-  std::string::size_type slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
+  return posix::ReadToEnd(fd, data);
 }
 
 // A file copy for moves between file systems (C: and Z: may lie on different ones).
@@ -89,7 +57,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool repla
     return FailFromErrnoFor(to);
   }
   std::vector<uint8_t> data;
-  bool ok = ReadAll(in, data) && WriteAll(out, data.data(), data.size()) && ::fsync(out) == 0;
+  bool ok = ReadAll(in, data) && posix::WriteAll(out, data.data(), data.size()) && ::fsync(out) == 0;
   int err = errno;
   ::close(in);
   ok = ::close(out) == 0 && ok;
@@ -104,7 +72,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool repla
 // Windows runs a file by its name, so a file that arrives under a program's name can be run:
 // it gets the execute bits that match its read bits. The move stands even when this fails.
 void MakeRunnableIfProgram(const std::string& hostPath) {
-  if (!posix::RunsAsProgram(FileNameOf(hostPath))) return;
+  if (!posix::RunsAsProgram(BaseName(hostPath, '/'))) return;
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   mode_t mode = st.st_mode & 07777;
@@ -143,7 +111,7 @@ bool Move(const std::string& from, const std::string& to, bool replace) {
     // The target matched the source without regard to letter case: a change of spelling.
     std::string::size_type cut = to.find_last_of("\\/");
     std::string spelling = cut == std::string::npos ? to : to.substr(cut + 1);
-    std::string renamed = FolderOf(hostFrom) + "/" + spelling;
+    std::string renamed = FolderOf(hostFrom, '/') + "/" + spelling;
     if (spelling.empty() || renamed == hostFrom) return true;
     return Rename(hostFrom, renamed, false);
   }
@@ -284,7 +252,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   bool exists = ::stat(host.c_str(), &st) == 0;
   if (exists && (S_ISDIR(st.st_mode) || posix::IsReadOnlyMode(st.st_mode)))
     return Fail(ERROR_ACCESS_DENIED);
-  mode_t mode = exists ? (st.st_mode & 07777) : posix::NewFileMode(FileNameOf(host));
+  mode_t mode = exists ? (st.st_mode & 07777) : posix::NewFileMode(BaseName(host, '/'));
   if (!exists) {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -292,10 +260,10 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   }
 
   // Through a temporary file beside the target: a failed write leaves the old file whole.
-  std::string temp = FolderOf(host) + "/." + FileNameOf(host) + ".tmp-XXXXXX";
+  std::string temp = FolderOf(host, '/') + "/." + BaseName(host, '/') + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return FailFromErrnoFor(host);
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && posix::WriteAll(fd, data, size) && ::fsync(fd) == 0;
   int err = errno;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temp.c_str(), host.c_str()) != 0) {

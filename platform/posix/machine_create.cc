@@ -1,3 +1,4 @@
+#include "platform/path_parts.h"
 #include "platform/posix/machine_create.h"
 
 #include <cerrno>
@@ -39,14 +40,8 @@ constexpr const char* kUserTemp = "Local Settings\\Temp";
 std::string Errno(int err) { return std::strerror(err); }
 
 std::string ParentOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder = FolderOf(path, '/');
+  return folder.empty() ? "/" : folder;
 }
 
 bool IsEmptyFolder(const std::string& path) {
@@ -139,7 +134,7 @@ bool BuildBeside(const std::string& hostRoot, const std::string& os, std::string
     error = fmt::sprintf("cannot create the machine image %s: %s", hostRoot, folderError);
     return false;
   }
-  std::string temp = parent + "/." + BaseName(hostRoot) + ".new-XXXXXX";
+  std::string temp = parent + "/." + BaseName(hostRoot, '/') + ".new-XXXXXX";
   if (!::mkdtemp(temp.data())) {
     error = fmt::sprintf("cannot create the machine image %s: cannot write in %s: %s", hostRoot,
                          parent, Errno(errno));
@@ -251,7 +246,7 @@ bool CreateImageAt(const std::string& hostRoot, const std::string& os, bool over
   }
 
   // Replace: move the old image aside, put the new one in place, then drop the old one.
-  std::string old = ParentOf(hostRoot) + "/." + BaseName(hostRoot) + ".old-XXXXXX";
+  std::string old = ParentOf(hostRoot) + "/." + BaseName(hostRoot, '/') + ".old-XXXXXX";
   if (!::mkdtemp(old.data()) || ::rename(hostRoot.c_str(), old.c_str()) != 0) {
     int err = errno;
     ::rmdir(old.c_str());

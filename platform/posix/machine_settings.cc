@@ -1,3 +1,4 @@
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/machine_settings.h"
 
 #include <cerrno>
@@ -24,19 +25,6 @@ namespace {
 constexpr const char* kLockFileName = "settings.lock";
 
 std::string SettingsPath(const std::string& root) { return root + "/" + kSettingsFileName; }
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Holds the image's lock file for the life of the object.
 class SettingsLock {
@@ -144,17 +132,11 @@ bool ReadSettingsCached(const std::string& root, Settings& settings, std::string
     return false;
   }
   std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = fmt::sprintf("cannot read the machine settings %s: %s", path, std::strerror(errno));
-      ::close(fd);
-      if (it != g_cache.end()) g_cache.erase(it);
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(n));
+  if (!ReadToEnd(fd, text)) {
+    error = fmt::sprintf("cannot read the machine settings %s: %s", path, std::strerror(errno));
+    ::close(fd);
+    if (it != g_cache.end()) g_cache.erase(it);
+    return false;
   }
   ::close(fd);
   std::istringstream in(text);
@@ -180,7 +162,7 @@ bool WriteSettingsFile(const std::string& root, const Settings& settings, std::s
     error = fmt::sprintf("cannot write the machine settings in %s: %s", root, std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   int err = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {

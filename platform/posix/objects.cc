@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/object_names.h"
 #include "platform/text.h"
@@ -29,11 +30,7 @@ constexpr char kSignalled = '1';
 constexpr char kClear = '0';
 
 int Flock(int fd, int operation) {
-  int rc;
-  do {
-    rc = ::flock(fd, operation);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
+  return posix::RetryOnInterrupt([&] { return ::flock(fd, operation); });
 }
 
 std::string ObjectsFolder() { return MachineRoot() + "/objects"; }

@@ -1,3 +1,4 @@
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/pending_operations.h"
 
 #include <cerrno>
@@ -97,11 +98,7 @@ PendingOperationsLock::PendingOperationsLock() {
     FailFromErrno();
     return;
   }
-  int rc;
-  do {
-    rc = ::flock(fd_, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  if (posix::RetryOnInterrupt([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
     FailFromErrno();
     ::close(fd_);
     fd_ = -1;

@@ -13,7 +13,8 @@
 
 #include "platform/machine.h"
 #include "platform/paths.h"
-#include "platform/posix/command_line.h"
+#include "platform/common/command_line.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/special_folders.h"
 #include "platform/text.h"
@@ -104,7 +105,7 @@ bool LocateProgram(const std::string& commandLine, std::string& hostPath, size_t
   DWORD error = ERROR_FILE_NOT_FOUND;
   if (!commandLine.empty() && commandLine[0] == '"') {
     std::string program;
-    argsStart = posix::SplitProgramToken(commandLine, program);
+    argsStart = common::SplitProgramToken(commandLine, program);
     if (FindProgram(program, hostPath, error)) return true;
     return posix::Fail(error);
   }
@@ -183,7 +184,7 @@ bool Process::StartWith(const std::string& commandLine, bool hidden) {
   if (!LocateProgram(commandLine, program, argsStart)) return false;
 
   std::vector<std::string> args{program};
-  for (std::string& arg : posix::SplitArguments(commandLine.substr(argsStart)))
+  for (std::string& arg : common::SplitArguments(commandLine.substr(argsStart)))
     args.push_back(std::move(arg));
   std::vector<std::string> env = ChildEnvironment();
   std::vector<char*> argv = Pointers(args);
@@ -212,11 +213,7 @@ bool Process::Wait() {
   if (pid_ <= 0) return posix::Fail(ERROR_INVALID_HANDLE);
   if (exited_) return true;
   int status = 0;
-  pid_t rc;
-  do {
-    rc = ::waitpid(pid_, &status, 0);
-  } while (rc < 0 && errno == EINTR);
-  if (rc < 0) return posix::FailFromErrno();
+  if (posix::RetryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) < 0) return posix::FailFromErrno();
   exited_ = true;
   exitCode_ = ExitCodeOf(status);
   return true;

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace platform {
+using testing_support::ReadRegistryValue;
+using testing_support::StoredValue;
+
 namespace {
 
 using testing_support::TempMachine;
@@ -32,22 +36,6 @@ LONG SetSz(HKEY key, const std::string& name, const std::string& text) {
 
 LONG SetDword(HKEY key, const std::string& name, DWORD value) {
   return RegSetValueEx(key, name, REG_DWORD, &value, sizeof value);
-}
-
-// Type and bytes of a value, or the error.
-struct Read {
-  LONG result;
-  DWORD type;
-  std::vector<uint8_t> data;
-};
-Read Query(HKEY key, const std::string& name) {
-  Read r{0, 0, {}};
-  DWORD size = 0;
-  r.result = RegQueryValueEx(key, name, &r.type, nullptr, &size);
-  if (r.result != (LONG)ERROR_SUCCESS) return r;
-  r.data.resize(size);
-  r.result = RegQueryValueEx(key, name, &r.type, r.data.data(), &size);
-  return r;
 }
 
 std::vector<std::string> ValueNames(HKEY key) {
@@ -78,7 +66,7 @@ TEST(RegistryKeys, CreateOpenAreCaseInsensitiveAndKeepTheFirstSpelling) {
             (LONG)ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   ASSERT_EQ(SetSz(key, "Path", "x"), (LONG)ERROR_SUCCESS);
-  EXPECT_EQ(Query(again, "PATH").result, (LONG)ERROR_SUCCESS);  // the same key
+  EXPECT_EQ(ReadRegistryValue(again, "PATH").result, (LONG)ERROR_SUCCESS);  // the same key
 
   HKEY parent = 0;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\vorantis", KEY_READ, parent),
@@ -206,13 +194,13 @@ TEST(RegistryValues, KeepTypeAndBytesOfEveryKind) {
   RegCloseKey(key);
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTestKey, KEY_READ, key), (LONG)ERROR_SUCCESS);
   for (const Case& c : cases) {
-    Read r = Query(key, c.name);
+    StoredValue r = ReadRegistryValue(key, c.name);
     EXPECT_EQ(r.result, (LONG)ERROR_SUCCESS) << c.name;
     EXPECT_EQ(r.type, c.type) << c.name;
     EXPECT_EQ(r.data, c.data) << c.name;
   }
-  EXPECT_EQ(Query(key, "TEXT").data, cases[1].data);
-  EXPECT_EQ(Query(key, "Missing").result, (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadRegistryValue(key, "TEXT").data, cases[1].data);
+  EXPECT_EQ(ReadRegistryValue(key, "Missing").result, (LONG)ERROR_FILE_NOT_FOUND);
   DWORD count = 0;
   ASSERT_EQ(RegQueryInfoKey(key, nullptr, &count), (LONG)ERROR_SUCCESS);
   EXPECT_EQ(count, std::size(cases));
@@ -261,7 +249,7 @@ TEST(RegistryValues, EnumerationFollowsCreationOrder) {
   // Rewriting a value (another type, another spelling) keeps its place.
   ASSERT_EQ(SetSz(key, "ALPHA", "now text"), (LONG)ERROR_SUCCESS);
   EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"zeta", "Alpha", "mid", "beta"}));
-  EXPECT_EQ(Query(key, "alpha").type, REG_SZ);
+  EXPECT_EQ(ReadRegistryValue(key, "alpha").type, REG_SZ);
 
   ASSERT_EQ(RegDeleteValue(key, "MID"), (LONG)ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValue(key, "mid"), (LONG)ERROR_FILE_NOT_FOUND);
@@ -404,7 +392,7 @@ TEST(RegistryReadOnly, RefusesEveryWriteAtAndBelowTheKey) {
   EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE"), (LONG)ERROR_ACCESS_DENIED);
 
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, KEY_READ, key), (LONG)ERROR_SUCCESS);
-  Read r = Query(key, "v");
+  StoredValue r = ReadRegistryValue(key, "v");
   EXPECT_EQ(r.data, (std::vector<uint8_t>{1, 0, 0, 0}));
 
   ASSERT_EQ(RegSetReadOnly(HKEY_LOCAL_MACHINE, path, false), (LONG)ERROR_SUCCESS);
@@ -446,7 +434,7 @@ TEST(RegistryTransactions, GroupWritesIntoOneCommit) {
   ASSERT_EQ(RegBeginTransaction(), (LONG)ERROR_SUCCESS);
   ASSERT_EQ(SetDword(key, "dropped", 1), (LONG)ERROR_SUCCESS);
   RegRollbackTransaction();
-  EXPECT_EQ(Query(key, "dropped").result, (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadRegistryValue(key, "dropped").result, (LONG)ERROR_FILE_NOT_FOUND);
 
   ASSERT_EQ(RegBeginTransaction(), (LONG)ERROR_SUCCESS);
   ASSERT_EQ(SetDword(key, "kept1", 1), (LONG)ERROR_SUCCESS);
@@ -478,7 +466,7 @@ TEST(RegistryDefaults, FreshImageHoldsTheXpKeys) {
   std::vector<std::string> names = ValueNames(aliases);
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
-    Read r = Query(aliases, name);
+    StoredValue r = ReadRegistryValue(aliases, name);
     EXPECT_EQ(r.type, REG_MULTI_SZ) << name;
     EXPECT_FALSE(SplitMultiString(r.data.data(), r.data.size()).empty()) << name;
   }
@@ -486,12 +474,12 @@ TEST(RegistryDefaults, FreshImageHoldsTheXpKeys) {
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
                          KEY_READ, session),
             (LONG)ERROR_SUCCESS);
-  EXPECT_EQ(Query(session, "PendingFileRenameOperations").result, (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadRegistryValue(session, "PendingFileRenameOperations").result, (LONG)ERROR_FILE_NOT_FOUND);
   HKEY version = 0;
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                          KEY_READ, version),
             (LONG)ERROR_SUCCESS);
-  Read r = Query(version, "CSDVersion");
+  StoredValue r = ReadRegistryValue(version, "CSDVersion");
   EXPECT_EQ(FromUtf16LeBytes(r.data.data(), r.data.size()), "Service Pack 2");
   HKEY software = 0;
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", KEY_READ, software), (LONG)ERROR_SUCCESS);

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -26,17 +27,11 @@ constexpr const char* kValue = "PendingFileRenameOperations";
 
 // The value's raw bytes; false when it is missing.
 bool ReadPendingValue(std::vector<uint8_t>& data, platform::DWORD& type) {
-  platform::RegKey key;
-  if (platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kSessionManager, platform::KEY_READ,
-                             key.Receive()) != 0)
-    return false;
-  platform::DWORD size = 0;
-  bool found = platform::RegQueryValueEx(key.Get(), kValue, &type, nullptr, &size) == 0;
-  if (found) {
-    data.resize(size);
-    found = platform::RegQueryValueEx(key.Get(), kValue, &type, data.data(), &size) == 0;
-  }
-  return found;
+  testing_support::StoredValue value =
+      testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, kSessionManager, kValue);
+  data = value.data;
+  type = value.type;
+  return value.found();
 }
 
 void WritePendingValue(const std::vector<uint8_t>& data) {

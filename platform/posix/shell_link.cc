@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -120,26 +121,13 @@ std::vector<uint8_t> MakeLinkInfo(const std::string& localPath) {
   return info;
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return posix::FailFromErrno();
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Written beside the link and renamed over it, so that a failed save leaves no broken link behind.
 bool WriteFileReplacing(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
   std::string temp = hostPath + ".glaven-tmp-" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   // When creating, a missing name can only be a missing folder.
   if (fd < 0) return errno == ENOENT ? posix::Fail(ERROR_PATH_NOT_FOUND) : posix::FailFromErrno();
-  bool ok = WriteAll(fd, bytes);
+  bool ok = posix::WriteAll(fd, bytes.data(), bytes.size()) || posix::FailFromErrno();
   if (ok && fsync(fd) != 0) ok = posix::FailFromErrno();
   DWORD error = GetLastError();
   if (close(fd) != 0 && ok) {
@@ -293,18 +281,10 @@ HRESULT ReadShellLink(const std::string& linkPath, std::string& targetPath,
     return LastErrorFailure();
   }
   std::vector<uint8_t> b;
-  uint8_t buffer[4096];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      posix::FailFromErrno();
-      close(fd);
-      return LastErrorFailure();
-    }
-    if (n == 0) break;
-    b.insert(b.end(), buffer, buffer + n);
-    if (b.size() > (16u << 20)) break;  // no link is this large
+  if (!posix::ReadToEnd(fd, b, 16u << 20)) {  // no link is this large
+    posix::FailFromErrno();
+    close(fd);
+    return LastErrorFailure();
   }
   close(fd);
 

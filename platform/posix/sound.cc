@@ -8,22 +8,34 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/posix/sound_plays.h"
+
 namespace platform {
 
 namespace {
 
-ca_context* g_context = nullptr;
-std::once_flag g_contextOnce;
 std::atomic<int> g_playsInFlight{0};
 
-// Plays waiting on a slow sound server beyond this are dropped rather than piling up threads.
-constexpr int kMaxPlaysInFlight = 4;
+}  // namespace
 
-const char* SoundFor(const std::string& eventName) {
-  if (eventName == "SystemExclamation") return "dialog-warning";
-  if (eventName == "SystemAsterisk") return "dialog-error";
+namespace posix {
+
+const char* EventSoundFor(const std::string& systemSound) {
+  if (systemSound == "SystemExclamation") return "dialog-warning";
+  if (systemSound == "SystemAsterisk") return "dialog-error";
   return nullptr;
 }
+
+int PlaysInFlight() { return g_playsInFlight.load(); }
+
+}  // namespace posix
+
+namespace {
+
+using posix::kMaxPlaysInFlight;
+
+ca_context* g_context = nullptr;
+std::once_flag g_contextOnce;
 
 void Play(const char* sound) {
   std::call_once(g_contextOnce, [] {
@@ -38,12 +50,13 @@ void Play(const char* sound) {
 }  // namespace
 
 void PlaySystemSound(const std::string& eventName) {
-  const char* sound = SoundFor(eventName);
+  const char* sound = posix::EventSoundFor(eventName);
   if (sound == nullptr) return;
-  if (g_playsInFlight.fetch_add(1) >= kMaxPlaysInFlight) {
-    g_playsInFlight.fetch_sub(1);
-    return;
-  }
+  // Counted only when taken, so that the count never passes the limit.
+  int now = g_playsInFlight.load();
+  do {
+    if (now >= kMaxPlaysInFlight) return;
+  } while (!g_playsInFlight.compare_exchange_weak(now, now + 1));
   // Opening the sound server can take a while; the caller (the interface thread) never waits.
   try {
     std::thread([sound] {

@@ -10,13 +10,13 @@
 #include "platform/objects.h"
 #include "platform/paths.h"
 #include "presetup/cancel_event.h"
+#include "testing/driver_script.h"
 #include "testing/message_server.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using testing_support::MessageServer;
 using testing_support::ReadTextFile;
-using testing_support::RunCommand;
 using testing_support::TempMachine;
 
 namespace {
@@ -35,74 +35,73 @@ std::string PlaceProgram(const TempMachine& machine) {
   return host.string();
 }
 
-// The start of every script: the program started in the background, its window found ($wid,
-// $X, $Y), and the helpers.
+// The start of every script: the program started in the background, its window found and
+// drawn ($wid, $X, $Y), and shot FILE (a screenshot and its mean brightness in FILE.mean).
 std::string ScriptStart(const std::string& dir, const std::string& program,
                         const std::string& server) {
-  return "cd '" + dir + "' || exit 1\n"
-         "export GSETTINGS_BACKEND=memory WEBKIT_DISABLE_COMPOSITING_MODE=1 HOME='" + dir + "'\n"
+  return "xd_private_home '" + dir + "'\n"
          "export GLAVEN_MESSAGE_SERVER='" + server + "' TMPDIR='" + dir + "/tmp'\n"
          "mkdir -p tmp\n"
          "'" + program + "' 2>err.txt &\n"
-         "pid=$!\n"
-         "window() { xdotool search --name \"$1\" 2>/dev/null | head -1; }\n"
-         "await() { for i in $(seq 100); do [ -n \"$(window \"$1\")\" ] && return 0; sleep 0.1; "
-         "done; return 1; }\n"
-         "await '^PreSetup$' || { echo 'no notice window'; kill $pid; exit 1; }\n"
-         "wid=$(window '^PreSetup$')\n"
-         "sleep 1.5\n"
-         "eval $(xdotool getwindowgeometry --shell $wid)\n"
+         "pid=$!; XD_PID=$pid\n"
+         "wid=$(xd_window PreSetup) || { echo 'no notice window'; kill $pid; exit 1; }\n"
+         "xd_settled $wid\n"
+         "xd_geometry $wid\n"
          "shot() { import -window root \"$1\"; convert \"$1\" -format '%[fx:mean]' info: > "
-         "\"$1.mean\"; }\n";
+         "\"$1.mean\"; }\n"
+         // The window menu, opened by the keys or clicks given, is up once the screen changes.
+         "menu() { local before; before=$(xd_snap root); \"$@\"; xd_changed root \"$before\"; }\n";
 }
 
-int RunUnderXvfb(const std::string& dir, const std::string& script, std::string& output) {
-  testing_support::WriteTextFile(dir + "/drive.sh", script);
-  return RunCommand("xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1280x1024x24 -nolisten tcp' "
-                    "sh '" + dir + "/drive.sh'",
-                    &output);
-}
+// The program's end, and its exit code in exit.txt.
+const char kScriptEnd[] =
+    "xd_ended $pid || { echo 'still running'; kill $pid; }\n"
+    "wait $pid; echo $? > exit.txt\n";
 
 void KeepShot(const std::string& from, const std::string& name) {
   fs::create_directories(kShots);
   fs::copy_file(from, kShots + "/" + name, fs::copy_options::overwrite_existing);
 }
 
-TEST(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
+// Each test: a fresh image with the program in its temporary folder, and the installer's
+// cancel event held as the installer holds it.
+class NoticeProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool existed = false;
+    ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
+  }
+
   TempMachine machine;
   const std::string dir = machine.dir();
-  MessageServer server(dir + "/server");
   const std::string program = PlaceProgram(machine);
   platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
+};
+
+TEST_F(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
+  MessageServer server(dir + "/server");
 
   const std::string script =
       ScriptStart(dir, program, server.Origin()) +
       "shot message.png\n"
       // The right button over the page, then Alt+Space: the window menu, its About item.
-      "xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
-      "sleep 0.5\n"
+      "menu xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
       "xdotool key Down Down Return\n"
-      "await '^About GlavenPreSetup$' && echo about-from-right-click >> seen.txt\n"
-      "sleep 0.5\n"
+      "about=$(xd_window 'About GlavenPreSetup') && echo about-from-right-click >> seen.txt\n"
+      "xd_settled $about\n"
       "shot about.png\n"
       "xdotool key Return\n"
-      "sleep 0.5\n"
-      "[ -z \"$(window '^About GlavenPreSetup$')\" ] && echo about-closed >> seen.txt\n"
-      "xdotool windowfocus --sync $wid 2>/dev/null; xdotool key alt+space\n"
-      "sleep 0.5\n"
+      "xd_gone 'About GlavenPreSetup' && echo about-closed >> seen.txt\n"
+      "xd_focus $wid; menu xdotool key alt+space\n"
       "xdotool key Down Down Return\n"
-      "await '^About GlavenPreSetup$' && echo about-from-alt-space >> seen.txt\n"
-      "xdotool key Return\n"
-      "sleep 0.5\n"
+      "about=$(xd_window 'About GlavenPreSetup') && echo about-from-alt-space >> seen.txt\n"
+      "xd_settled $about; xdotool key Return\n"
+      "xd_gone 'About GlavenPreSetup'\n"
       // "Cancel the installation", the third row of the test page.
-      "xdotool mousemove $((X + 20)) $((Y + 10 + 30 * 2 + 12)) click 1\n"
-      "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-      "kill -0 $pid 2>/dev/null && { echo 'still running'; kill $pid; }\n"
-      "wait $pid; echo $? > exit.txt\n";
+      "xdotool mousemove $((X + 20)) $((Y + 10 + 30 * 2 + 12)) click 1\n" +
+      kScriptEnd;
   std::string output;
-  ASSERT_EQ(RunUnderXvfb(dir, script, output), 0) << output;
+  ASSERT_EQ(testing_support::RunDriverScript(dir, script, output), 0) << output;
 
   EXPECT_EQ(ReadTextFile(dir + "/seen.txt"),
             "about-from-right-click\nabout-closed\nabout-from-alt-space\n");
@@ -113,46 +112,29 @@ TEST(NoticeProgram, WindowMenuAboutBoxAndCancelFromOutside) {
   KeepShot(dir + "/about.png", "presetup_about.png");
 }
 
-TEST(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
-  TempMachine machine;
-  const std::string dir = machine.dir();
+TEST_F(NoticeProgram, CloseInTheWindowMenuIsAPlainCancelWithoutTheEvent) {
   MessageServer server(dir + "/server");
-  const std::string program = PlaceProgram(machine);
-  platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
 
   const std::string script = ScriptStart(dir, program, server.Origin()) +
-                             "xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
-                             "sleep 0.5\n"
-                             "xdotool key Down Return\n"
-                             "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "kill -0 $pid 2>/dev/null && { echo 'still running'; kill $pid; }\n"
-                             "wait $pid; echo $? > exit.txt\n";
+                             "menu xdotool mousemove $((X + 450)) $((Y + 200)) click 3\n"
+                             "xdotool key Down Return\n" +
+                             kScriptEnd;
   std::string output;
-  ASSERT_EQ(RunUnderXvfb(dir, script, output), 0) << output;
+  ASSERT_EQ(testing_support::RunDriverScript(dir, script, output), 0) << output;
   EXPECT_EQ(ReadTextFile(dir + "/exit.txt"), "0\n") << output;
   EXPECT_FALSE(event.IsSignalled());
 }
 
-TEST(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
-  TempMachine machine;
-  const std::string dir = machine.dir();
+TEST_F(NoticeProgram, OfflineNoticeLeftByTheKeyboard) {
   const std::string dead =
       "http://127.0.0.1:" + std::to_string(testing_support::DeadPort(dir + "/dead"));
-  const std::string program = PlaceProgram(machine);
-  platform::NamedObject event;
-  bool existed = false;
-  ASSERT_TRUE(platform::CreateEvent(kCancelInstallEventName, false, event, existed));
 
   const std::string script = ScriptStart(dir, program, dead) +
                              "shot offline.png\n"
-                             "xdotool windowfocus --sync $wid 2>/dev/null; xdotool key Tab Return\n"
-                             "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
-                             "kill -0 $pid 2>/dev/null && { echo 'still running'; kill $pid; }\n"
-                             "wait $pid; echo $? > exit.txt\n";
+                             "xd_focus $wid; xdotool key Tab Return\n" +
+                             kScriptEnd;
   std::string output;
-  ASSERT_EQ(RunUnderXvfb(dir, script, output), 0) << output;
+  ASSERT_EQ(testing_support::RunDriverScript(dir, script, output), 0) << output;
   EXPECT_EQ(ReadTextFile(dir + "/exit.txt"), "0\n") << output;
   EXPECT_FALSE(event.IsSignalled());
   EXPECT_GT(std::stod("0" + ReadTextFile(dir + "/offline.png.mean")), 0.02);

@@ -17,21 +17,11 @@ installer=$1 answer=$2 shots=$3 mark=${4:-}
 mkdir -p "$shots"
 
 fail() { echo "drive_wizard: $*" >&2; exit 1; }
-
-# The first window whose title is exactly $1, within 15 seconds.
-find_window() {
-  local id
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/x_driver.sh"
 
 # Geometry of window $1 as X Y W H.
 geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xd_geometry "$1"
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
@@ -48,6 +38,13 @@ click_units() {  # window ux uy
   xdotool mousemove $((x + w * $2 / 377)) $((y + h * $3 / 262)) click 1
 }
 
+# Whether the wizard's final line shows, as OCR reads it.
+run_over() {
+  shot done "$wizard"
+  convert "$shots/done.png" -colorspace Gray -resize 200% "$shots/done_ocr.png"
+  tesseract "$shots/done_ocr.png" - 2>/dev/null | grep -q -E "SUCCESSFULLY|FAILED"
+}
+
 # The notice first: with the message server out of reach it shows its offline page, left by
 # its one link.
 if [ -z "${GLAVEN_MESSAGE_SERVER:-}" ]; then
@@ -56,63 +53,56 @@ if [ -z "${GLAVEN_MESSAGE_SERVER:-}" ]; then
 fi
 "$installer" >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
 pid=$!
+XD_PID=$pid
 # A run that fails half-way leaves no installer behind.
 trap 'kill "$pid" 2>/dev/null' EXIT
 
-notice=$(find_window "PreSetup") || fail "the pre-setup notice did not appear"
-sleep 1.5
+notice=$(xd_window PreSetup) || fail "the pre-setup notice did not appear"
+xd_settled "$notice" || fail "the pre-setup notice was not drawn"
 shot notice "$notice"
-xdotool windowfocus --sync "$notice" 2>/dev/null
+xd_focus "$notice"
 xdotool key Tab Return
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name "^PreSetup\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
+xd_gone PreSetup || fail "the pre-setup notice did not close"
 
-wizard=$(find_window "Vorantis - Glaven Setup") || fail "the wizard did not appear"
-sleep 1
+wizard=$(xd_window "Vorantis - Glaven Setup") || fail "the wizard did not appear"
+xd_settled "$wizard" || fail "the wizard was not drawn"
 shot license "$wizard"
 
 # Keys go where the pointer is (no window manager): rest it on the agreement text.
 read -r x y w h < <(geometry "$wizard")
 xdotool mousemove $((x + w / 2)) $((y + h * 100 / 262))
+before=$(xd_snap "$wizard")
 xdotool key alt+a
-sleep 0.5
+xd_changed "$wizard" "$before" || fail "accepting the license changed nothing"
 shot accepted "$wizard"
+before=$(xd_snap "$wizard")
 xdotool key Return
-sleep 0.7
+xd_changed "$wizard" "$before" || fail "Next did not lead to the summary"
 shot summary "$wizard"
 
 # Finish: the Next button's centre (234 + 25, 241 + 7).
 click_units "$wizard" 259 248
 if [ -n "$mark" ]; then
-  for _ in $(seq 300); do [ -e "$mark" ] && break; sleep 0.1; done
-  [ -e "$mark" ] || fail "the installation did not reach the filter installer"
-  sleep 0.3
+  xd_file "$mark" || fail "the installation did not reach the filter installer"
+  xd_settled "$wizard"
   shot progress "$wizard"
 fi
 
 # The run is over when the final line shows.
-for _ in $(seq 60); do
-  shot done "$wizard"
-  convert "$shots/done.png" -colorspace Gray -resize 200% "$shots/done_ocr.png"
-  tesseract "$shots/done_ocr.png" - 2>/dev/null | grep -q -E "SUCCESSFULLY|FAILED" && break
-  sleep 0.5
-done
-sleep 0.5
+XD_TIMEOUT=60 xd_until run_over || fail "the installation did not end"
+xd_settled "$wizard"
 shot done "$wizard"
 rm -f "$shots/done_ocr.png"
 
 # OK, then the restart question.
 click_units "$wizard" 259 248
-box=$(find_window GlavenSetup) || fail "no restart question appeared"
-sleep 0.7
+box=$(xd_window GlavenSetup) || fail "no restart question appeared"
+xd_settled "$box"
 shot restart "$box"
 read -r x y w h < <(geometry "$box")
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 if [ "$answer" = yes ]; then xdotool key alt+y; else xdotool key alt+n; fi
 
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "the installer did not end"; }
+xd_ended "$pid" || { kill "$pid"; fail "the installer did not end"; }
 wait "$pid"
 echo $? >"$shots/exit_code.txt"

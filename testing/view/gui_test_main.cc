@@ -8,18 +8,11 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "testing/shell_quote.h"
+
 namespace {
 
 constexpr char kUnderServerVariable[] = "GLAVEN_GUI_TEST_SERVER";
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
-  }
-  return quoted + "'";
-}
 
 bool IsListingOnly(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -35,7 +28,7 @@ int RunUnderOwnServer(int argc, char** argv) {
       "n=$((200 + $$ % 700)); " + std::string(kUnderServerVariable) +
       "=1 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 xvfb-run -a -n $n "
       "-s '-screen 0 1280x1024x24 -nolisten tcp'";
-  for (int i = 0; i < argc; ++i) command += " " + Quote(argv[i]);
+  for (int i = 0; i < argc; ++i) command += " " + testing_support::Quote(argv[i]);
   const int status = std::system(command.c_str());
   if (status == -1) return 1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;

@@ -40,7 +40,7 @@ void Pump(int ms) {
   }
 }
 
-bool SaveWindowShot(wxWindow* window, const std::string& path) {
+wxImage ScreenImage(wxWindow* window) {
   window->Update();
   const wxRect rect = window->GetScreenRect();
   wxScreenDC screen;
@@ -48,7 +48,11 @@ bool SaveWindowShot(wxWindow* window, const std::string& path) {
   wxMemoryDC memory(bitmap);
   memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
   memory.SelectObject(wxNullBitmap);
-  return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+  return bitmap.ConvertToImage();
+}
+
+bool SaveWindowShot(wxWindow* window, const std::string& path) {
+  return ScreenImage(window).SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace testing_support

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
@@ -25,8 +27,6 @@ std::map<std::string, std::string> ParseInfo(const std::string& output) {
   }
   return fields;
 }
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
@@ -29,8 +31,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The example folder as the README assembles it: the shell extension from the fixtures and a
 // key pair made now.

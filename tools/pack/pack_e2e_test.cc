@@ -9,18 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "core/package.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing_support::Quote;
 using testing_support::RunCommand;
 
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class PackToolTest : public ::testing::Test {
  protected:

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/command_line.h"
+#include "platform/common/command_line.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -13,7 +13,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-namespace posix {
+namespace common {
 
 size_t SplitProgramToken(const std::string& commandLine, std::string& program) {
   // The program name takes no escapes: a leading quote runs to the next quote, else the name
@@ -89,15 +89,15 @@ std::vector<std::string> SplitArguments(const std::string& text) {
   return args;
 }
 
-}  // namespace posix
+}  // namespace common
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> args;
   if (commandLine.empty()) return args;
   std::string program;
-  const size_t rest = posix::SplitProgramToken(commandLine, program);
+  const size_t rest = common::SplitProgramToken(commandLine, program);
   args.push_back(program);
-  std::vector<std::string> more = posix::SplitArguments(commandLine.substr(rest));
+  std::vector<std::string> more = common::SplitArguments(commandLine.substr(rest));
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }

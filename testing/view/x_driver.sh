@@ -1,0 +1,76 @@
+# Drives programs' windows from outside, as a person would: keys and clicks through XTest
+# (xdotool), screenshots (imagemagick). Sourced by the window tests' scripts; needs DISPLAY.
+#
+# Every wait is for a condition (a window with a title, a window drawn and still, a file, the
+# program's end) and gives up only after XD_TIMEOUT seconds, which only a fault reaches. With
+# XD_PID set, a wait gives up at once when that process has ended.
+
+XD_TIMEOUT=${XD_TIMEOUT:-30}
+XD_PID=${XD_PID:-}
+# Where a screenshot lies while it is looked at; removed right after, so that the library
+# needs no exit trap of its own in the scripts that source it.
+XD_SNAP="${TMPDIR:-/tmp}/x_driver.$$.ppm"
+
+# A private home and the settings that keep GTK and WebKit quiet: $1 is the folder.
+xd_private_home() {
+  export GSETTINGS_BACKEND=memory WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 HOME="$1" \
+    XDG_CONFIG_HOME="$1/.config" XDG_DATA_HOME="$1/.local/share" XDG_CACHE_HOME="$1/.cache"
+  mkdir -p "$HOME"
+}
+
+# Runs "$@" until it succeeds, for at most XD_TIMEOUT seconds.
+xd_until() {
+  local end=$((SECONDS + XD_TIMEOUT))
+  until "$@"; do
+    if [ -n "$XD_PID" ] && ! kill -0 "$XD_PID" 2>/dev/null; then "$@"; return; fi
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.05
+  done
+}
+
+# The id of a shown window whose title is exactly $1, or nothing.
+xd_find() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+_xd_found() { XD_FOUND=$(xd_find "$1"); [ -n "$XD_FOUND" ]; }
+_xd_missing() { [ -z "$(xd_find "$1")" ]; }
+
+# Waits for a shown window titled exactly $1 and prints its id.
+xd_window() { xd_until _xd_found "$1" && echo "$XD_FOUND"; }
+# Waits until no shown window is titled $1.
+xd_gone() { xd_until _xd_missing "$1"; }
+
+xd_focus() { [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null; }
+# Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen.
+xd_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+
+# A screenshot of window $1 ("root": the screen) in $XD_SNAP. (An empty id would make import
+# wait for a click that picks the window.)
+_xd_capture() { [ -n "$1" ] && import -window "$1" "ppm:$XD_SNAP" 2>/dev/null; }
+_xd_hash() { md5sum <"$XD_SNAP" | cut -c1-32; }
+# A fingerprint of what window $1 shows now.
+xd_snap() {
+  _xd_capture "$1" || return 1
+  _xd_hash
+  rm -f "$XD_SNAP"
+}
+_xd_still() {
+  local before now drawn
+  before=$(xd_snap "$1") || return 1
+  [ -n "$before" ] && [ "$before" != "${2:-}" ] || return 1
+  sleep 0.15
+  _xd_capture "$1" || return 1
+  now=$(_xd_hash)
+  # One colour only is a window not drawn yet.
+  drawn=$(convert "$XD_SNAP" -format '%[fx:standard_deviation > 0.005]' info:)
+  rm -f "$XD_SNAP"
+  [ "$now" = "$before" ] && [ "$drawn" = 1 ]
+}
+# Waits until window $1 is drawn and stays the same (a page loaded, a step's controls shown).
+xd_settled() { [ -n "$1" ] && xd_until _xd_still "$1"; }
+# Waits until window $1 shows something else than the fingerprint $2, and then stays the same.
+xd_changed() { [ -n "$1" ] && xd_until _xd_still "$1" "$2"; }
+
+# Waits for a file to exist.
+xd_file() { xd_until test -e "$1"; }
+# Waits for process $1 to end.
+_xd_ended() { ! kill -0 "$1" 2>/dev/null; }
+xd_ended() { XD_PID='' xd_until _xd_ended "$1"; }
