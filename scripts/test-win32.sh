@@ -281,68 +281,6 @@ check "the restart carried out the pending operations" test ! -e "$drive_c/glave
 check "no pending operation is left" \
   lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
 
-# ---- The wizard by hand: the interactive installation leaves what the silent one left ----
-source scripts/wine-windows.sh
-# shellcheck source=win32_wizard_by_hand.sh
-source scripts/win32_wizard_by_hand.sh
-trap 'stop_servers; stop_display' EXIT
-# What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
-# installer stand-ins differ), the registry values, the shortcuts.
-left_by_installation() {
-  local c="$WINEPREFIX/drive_c" f l key
-  (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
-     if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
-   done)
-  (cd "$c/users" && find . -path '*VorantisInstaller*' | LC_ALL=C sort)
-  for key in 'HKLM\SOFTWARE\Vorantis\Q7' 'HKCU\Software\Vorantis\Q7' \
-    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' \
-    'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
-    query "$key" /s
-  done
-  for l in "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven/"*.lnk; do
-    echo "${l##*/}"
-    lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
-  done
-}
-left_by_installation >"$e2e/silent_state.txt"
-
-wizard_work="$work/e2e-wizard"
-rm -rf "$wizard_work"
-mkdir -p "$wizard_work"
-start_display
-new_prefix "$work/prefix-wizard"
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-drive_c="$WINEPREFIX/drive_c"
-# The silent run's folder and keys, with a filter installer that holds the run until the
-# progress page is taken.
-cp -r "$e2e/config" "$wizard_work/config"
-cp "$fixtures/product/NDISInst_hold.exe" "$wizard_work/config/files/NDISInst.exe"
-(cd "$wizard_work/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
-# Shortcuts made by the installation must not start Wine's menu helper, which holds their
-# target programs open while the second pass writes them.
-if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
-  GLAVEN_COMDLL_MARK="$wizard_work/registered.txt" \
-  wizard_by_hand "$wizard_work/setup.exe" "$work/shots" yes >"$wizard_work/by_hand.txt" 2>&1; then
-  cat "$wizard_work/by_hand.txt"
-fi
-check "the wizard installs the example by hand up to the restart question" \
-  test -s "$work/shots/restart.png"
-check "the wizard ends with exit code 0 after Yes to the restart" \
-  same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
-check "the prefix is back after the wizard's restart" settle
-left_by_installation >"$wizard_work/state.txt"
-check "the wizard's installation leaves what setup.exe -silent leaves" \
-  diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
-check "the shell extension registered once by the wizard" \
-  same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
-for page in license exit_question accepted summary progress done restart; do
-  check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
-done
-wineserver -k
-stop_display
-export WINEPREFIX="$work/prefix"
-drive_c="$WINEPREFIX/drive_c"
-
 # ---- The example installer code-signed after it was built (the release order) ----
 # A throwaway certificate made here; the signed installer must install what the unsigned one did.
 signed="$work/e2e-signed"
@@ -396,6 +334,71 @@ check "the signed installer installs exactly what the unsigned one does" \
   diff -u "$signed/unsigned_state.txt" "$signed/signed_state.txt"
 check "the signed installer registered the shell extension once" \
   same "$(cat "$signed/registered.txt" 2>/dev/null)" DllRegisterServer
+# The next block looks at the first prefix again.
+export WINEPREFIX="$work/prefix"
+drive_c="$WINEPREFIX/drive_c"
+
+# ---- The wizard by hand: the interactive installation leaves what the silent one left ----
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/wine-windows.sh
+# shellcheck source=win32_wizard_by_hand.sh
+source scripts/win32_wizard_by_hand.sh
+trap 'stop_servers; stop_display' EXIT
+# What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
+# installer stand-ins differ), the registry values, the shortcuts.
+installed_state() {
+  local c="$WINEPREFIX/drive_c" f l key
+  (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
+     if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
+   done)
+  (cd "$c/users" && find . -path '*VorantisInstaller*' | LC_ALL=C sort)
+  for key in 'HKLM\SOFTWARE\Vorantis\Q7' 'HKCU\Software\Vorantis\Q7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' \
+    'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
+    query "$key" /s
+  done
+  for l in "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven/"*.lnk; do
+    echo "${l##*/}"
+    lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
+  done
+}
+installed_state >"$e2e/silent_state.txt"
+
+wizard_work="$work/e2e-wizard"
+rm -rf "$wizard_work"
+mkdir -p "$wizard_work"
+start_display
+new_prefix "$work/prefix-wizard"
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+drive_c="$WINEPREFIX/drive_c"
+# The silent run's folder and keys, with a filter installer that holds the run until the
+# progress page is taken.
+cp -r "$e2e/config" "$wizard_work/config"
+cp "$fixtures/product/NDISInst_hold.exe" "$wizard_work/config/files/NDISInst.exe"
+(cd "$wizard_work/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+# Shortcuts made by the installation must not start Wine's menu helper, which holds their
+# target programs open while the second pass writes them.
+if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+  GLAVEN_COMDLL_MARK="$wizard_work/registered.txt" \
+  wizard_by_hand "$wizard_work/setup.exe" "$work/shots" yes >"$wizard_work/by_hand.txt" 2>&1; then
+  cat "$wizard_work/by_hand.txt"
+fi
+check "the wizard installs the example by hand up to the restart question" \
+  test -s "$work/shots/restart.png"
+check "the wizard ends with exit code 0 after Yes to the restart" \
+  same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
+check "the prefix is back after the wizard's restart" settle
+installed_state >"$wizard_work/state.txt"
+check "the wizard's installation leaves what setup.exe -silent leaves" \
+  diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
+check "the shell extension registered once by the wizard" \
+  same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
+for page in license exit_question accepted summary progress done restart; do
+  check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
+done
+wineserver -k
+stop_display
+export WINEPREFIX="$work/prefix"
 
 # ---- A failing filter installer, in a prefix of its own ----
 new_prefix "$work/prefix-failure"
@@ -543,7 +546,8 @@ check "OK closes the builder dialog" test -n "$builder_closed"
 kill "$builder_pid" 2>/dev/null || true
 check "No to the question signs nothing in the current folder" test ! -e "$builder_e2e/config/q7clean_glaven.exe"
 verified="$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies the builder dialog's installer" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+check "the Linux glaven-pack verifies the builder dialog's installer" \
+  same "$(tail -n 1 <<<"$verified")" "signature: valid"
 stop_display
 
 echo "win32: $passed passed, $failed failed"
