@@ -339,14 +339,13 @@ export WINEPREFIX="$work/prefix"
 drive_c="$WINEPREFIX/drive_c"
 
 # ---- The wizard by hand: the interactive installation leaves what the silent one left ----
-# shellcheck source=win32_wizard_by_hand.sh
 source scripts/wine-windows.sh
 # shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
 trap 'stop_servers; stop_display' EXIT
 # What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
 # installer stand-ins differ), the registry values, the shortcuts.
-installed_state() {
+left_by_installation() {
   local c="$WINEPREFIX/drive_c" f l key
   (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
      if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
@@ -362,7 +361,7 @@ installed_state() {
     lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
   done
 }
-installed_state >"$e2e/silent_state.txt"
+left_by_installation >"$e2e/silent_state.txt"
 
 wizard_work="$work/e2e-wizard"
 rm -rf "$wizard_work"
@@ -388,7 +387,7 @@ check "the wizard installs the example by hand up to the restart question" \
 check "the wizard ends with exit code 0 after Yes to the restart" \
   same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
 check "the prefix is back after the wizard's restart" settle
-installed_state >"$wizard_work/state.txt"
+left_by_installation >"$wizard_work/state.txt"
 check "the wizard's installation leaves what setup.exe -silent leaves" \
   diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
 check "the shell extension registered once by the wizard" \
@@ -399,6 +398,7 @@ done
 wineserver -k
 stop_display
 export WINEPREFIX="$work/prefix"
+drive_c="$WINEPREFIX/drive_c"
 
 # ---- A failing filter installer, in a prefix of its own ----
 new_prefix "$work/prefix-failure"

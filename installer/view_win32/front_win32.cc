@@ -28,7 +28,10 @@ class Win32Modes : public SetupModes {
   }
   int RunInteractiveInstaller() override { return RunWin32Wizard(); }
   // Without a package the command line plays no part: "silent" keeps no window away.
-  int RunBuilder() override { return RunWin32Builder(); }
+  int RunBuilder() override {
+    if (!m_boxes) m_boxes.emplace();  // its questions and failures are boxes, -silent or not
+    return RunWin32Builder();
+  }
 
  private:
   std::optional<CWin32MessageBoxes>& m_boxes;

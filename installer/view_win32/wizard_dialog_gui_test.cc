@@ -169,25 +169,25 @@ class WizardDialogTest : public testing::Test {
   }
 
   // A message box of the wizard's thread, if one is open.
+  struct BoxSearch {
+    DWORD thread;
+    HWND frame;
+    HWND found;
+  };
+  static BOOL CALLBACK IsBoxOf(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<BoxSearch*>(param);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (window != search->frame && std::wstring(name) == L"#32770" &&
+        GetWindowThreadProcessId(window, nullptr) == search->thread && IsWindowVisible(window)) {
+      search->found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
   HWND FindBox() const {
-    struct Search {
-      DWORD thread;
-      HWND frame;
-      HWND found;
-    } search{m_uiThread, m_hFrame, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          wchar_t name[16] = {};
-          GetClassNameW(window, name, 16);
-          if (window != s->frame && std::wstring(name) == L"#32770" &&
-              GetWindowThreadProcessId(window, nullptr) == s->thread && IsWindowVisible(window)) {
-            s->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    BoxSearch search{m_uiThread, m_hFrame, nullptr};
+    EnumWindows(IsBoxOf, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
   struct Box {

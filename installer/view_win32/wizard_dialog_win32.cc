@@ -4,9 +4,9 @@
 
 #include "core/resource_ids.h"
 #include "events/view_win32/event_list_view.h"
+#include "installer/license_text.h"
 #include "installer/pre_setup_notice.h"
 #include "installer/process_values.h"
-#include "installer/license_text.h"
 #include "installer/view_win32/message_boxes_win32.h"
 #include "platform/win32/wide.h"
 
