@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
-# A full silent installation (both passes) against tar -xf of the same files, run by run in
-# turn (tar, installation, tar, ...) on a warm cache, for three payloads: 10,000 files of 16 KiB
-# in 100 folders, 10,000 files of 4 KiB in 100 folders, and one file of 1 GiB. Prints the
-# median wall time of each, the ratio of the medians, and the peak memory (the largest of the
-# runs). Where strace is installed, one more run of each small payload under `strace -c -f`
-# gives the system calls per payload file: the installation's calls less those of the same
-# installation without the payload, divided by the files (tar's likewise, less an empty
-# archive's). At the end, how much of the 1 GiB package the first pass reads when it skips the
-# big record (the package out of the page cache).
+# A full silent installation (both passes) against tar -xf of the same files, paired: the two
+# run in turn (tar, installation, then installation, tar, ...) on a warm cache, for these
+# payloads: 1,000, 10,000 and 100,000 files of 4 KiB (in at most 100 folders), 10,000 files of
+# 16 KiB in 100 folders, and one file of 1 GiB. Prints the median wall time of each, the median
+# of the ratios of the pairs, and the peak memory (the largest of the runs). Where strace is
+# installed, one more run of each 10,000-file payload under `strace -c -f` gives the system
+# calls per payload file: the installation's calls less those of the same installation without
+# the payload, divided by the files (tar's likewise, less an empty archive's). At the end, how
+# much of the 1 GiB package the first pass reads when it skips the big record (the package out
+# of the page cache).
 #
-# Usage: bench/install_bench.sh [RUNS]   (default 9; needs a build in build/ or $GLAVEN_BUILD_DIR)
-# Work folder: $BENCH_DIR (default /tmp/glaven-install-bench), about 5 GiB while it runs.
+# Usage: bench/install_bench.sh [RUNS] [SIZES]   (default 9 and "1000 10000 100000": the 4 KiB
+# payloads; needs a build in build/ or $GLAVEN_BUILD_DIR)
+# Work folder: $BENCH_DIR (default /tmp/glaven-install-bench), about 6 GiB while it runs.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GLAVEN_BUILD_DIR:-$top/build}"
 runs="${1:-9}"
+sizes="${2:-1000 10000 100000}"
 work="${BENCH_DIR:-/tmp/glaven-install-bench}"
 export PATH="$build/bin:$PATH"
 export GLAVEN_MACHINE="$work/machine"
 product="$top/testing/fixtures/product"
 log_path='C:\WINDOWS\Temp\ZentorInstallLog.txt'
+source "$top/bench/paired.sh"
 
 for tool in glaven-pack glaven-machine GlavenSetup; do
   [ -x "$build/bin/$tool" ] || { echo "missing $build/bin/$tool: build first" >&2; exit 1; }
 done
-[ -x /usr/bin/time ] || { echo "install_bench.sh: needs /usr/bin/time (package 'time')" >&2; exit 2; }
 rm -rf "$work"
 mkdir -p "$work"
+pair_init "$work"
 
 # A configuration folder whose product is the data under payload/ plus what a full installation
 # needs to succeed (filter installer, shell extension, the script with its registry section).
@@ -53,36 +57,28 @@ make_config() {  # NAME
   tar -cf "$work/$1.tar" -C "$config" payload
 }
 
-make_files() {  # NAME SIZE: 100 folders of 100 files
-  local d
-  for d in $(seq -w 0 99); do
+make_files() {  # NAME SIZE COUNT: at most 100 folders, as many files in each
+  local d per=$(( $3 < 100 ? $3 : $3 / 100 ))
+  for d in $(seq -w 0 $(( $3 / per - 1 ))); do
     mkdir -p "$work/$1/payload/d$d"
-    head -c $(($2 * 100)) /dev/urandom |
-      split -b "$2" -a 2 -d --additional-suffix=.bin - "$work/$1/payload/d$d/f"
+    head -c $(($2 * per)) /dev/urandom |
+      split -b "$2" -a 4 -d --additional-suffix=.bin - "$work/$1/payload/d$d/f"
   done
 }
 
 echo "== Generating the data"
 mkdir -p "$work/big/payload"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/big/payload/big.bin"
-make_files many16 16384
-make_files many4 4096
-make_config big
-make_config many16
-make_config many4
+make_files many16 16384 10000
+names=
+for n in $sizes; do
+  make_files "many4-$n" 4096 "$n"
+  names="$names many4-$n"
+done
+names="$names many16"
+for name in big $names; do make_config "$name"; done
 make_config base  # the same installation without a payload
 sync
-
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] }'; }
-
-# One timed run: appends "seconds peak-KiB" to FILE.
-timed() {  # FILE COMMAND...
-  local out="$1"
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "failed: $*"; cat "$work/stderr.txt"; exit 1; }
-  cat "$work/time.txt" >>"$out"
-}
 
 install_once() {  # NAME [COMMAND PREFIX...]: a fresh image, then the installation
   local name="$1"
@@ -113,32 +109,23 @@ calls_detail() {  # BASE RUN FILES
     }' "$1" "$2" | sort -k2 -g -r | head -8 | awk '{ printf "%s%s=%s", (NR > 1 ? " " : ""), $1, $2 }'
 }
 
-echo "== Runs (medians of $runs, tar and installation in turn, warm cache)"
-for name in many16 many4 big; do
+echo "== Runs (medians of $runs paired runs, warm cache; $(pair_load))"
+for name in $names big; do
   case $name in
-    many16) label="10,000 files of 16 KiB in 100 folders" ;;
-    many4) label="10,000 files of 4 KiB in 100 folders" ;;
-    big) label="one file of 1 GiB" ;;
+    many16) label="10,000 files of 16 KiB in 100 folders"; count=10000 ;;
+    many4-*) count=${name#many4-}; label="$count files of 4 KiB" ;;
+    big) label="one file of 1 GiB"; count=1 ;;
   esac
-  : >"$work/tar.times"
-  : >"$work/setup.times"
-  for run in $(seq "$runs"); do
-    rm -rf "$work/tar-out" && mkdir -p "$work/tar-out"
-    timed "$work/tar.times" tar -xf "$work/$name.tar" -C "$work/tar-out"
-    glaven-machine init --force >/dev/null
-    timed "$work/setup.times" "$work/$name-setup.exe" -silent
-    check_success
-  done
-  tar_s=$(awk '{ print $1 }' "$work/tar.times" | median)
-  setup_s=$(awk '{ print $1 }' "$work/setup.times" | median)
-  tar_mib=$(awk '{ if ($2 > m) m = $2 } END { printf "%.1f", m / 1024 }' "$work/tar.times")
-  setup_mib=$(awk '{ if ($2 > m) m = $2 } END { printf "%.1f", m / 1024 }' "$work/setup.times")
+  pair "$runs" "rm -rf '$work/tar-out' && mkdir -p '$work/tar-out'" \
+    "tar -xf '$work/$name.tar' -C '$work/tar-out'" \
+    "glaven-machine init --force >/dev/null" \
+    "'$work/$name-setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' \"\$(glaven-machine path '$log_path')\""
   echo "-- $label"
-  printf "  %-22s %8.3f s   %7.1f MiB peak\n" "tar -xf" "$tar_s" "$tar_mib"
-  printf "  %-22s %8.3f s   %7.1f MiB peak   %.2fx tar\n" "GlavenSetup -silent" "$setup_s" \
-    "$setup_mib" "$(echo "$setup_s / $tar_s" | bc -l)"
+  printf "  %-22s %8.3f s   %7.1f MiB peak\n" "tar -xf" "$PAIR_A" "$PAIR_A_MIB"
+  printf "  %-22s %8.3f s   %7.1f MiB peak   %.2fx tar (median of the pairs)\n" \
+    "GlavenSetup -silent" "$PAIR_B" "$PAIR_B_MIB" "$PAIR_RATIO"
 
-  if [ "$name" != big ] && command -v strace >/dev/null; then
+  if [ "$count" -eq 10000 ] && command -v strace >/dev/null; then
     install_once base count_calls "$work/base.strace"
     install_once "$name" count_calls "$work/run.strace"
     check_success

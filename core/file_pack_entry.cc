@@ -8,11 +8,18 @@
 
 FilePackEntry::FilePackEntry(std::string sourceFile, std::string targetFolder,
                              std::string targetName, std::string osWord)
-    : m_strSourceFile(std::move(sourceFile)),
-      m_strTargetFolder(std::move(targetFolder)),
-      m_strTargetName(std::move(targetName)),
-      m_strOsWord(std::move(osWord)),
-      m_nOsCode(OsCodeFromWord(m_strOsWord)) {}
+    : m_fields(std::move(sourceFile)), m_nOsCode(OsCodeFromWord(osWord)) {
+  m_fields.reserve(m_fields.size() + targetFolder.size() + targetName.size() + osWord.size() + 3);
+  m_fields += '\0';
+  m_nFolderAt = static_cast<uint32_t>(m_fields.size());
+  m_fields += targetFolder;
+  m_fields += '\0';
+  m_nNameAt = static_cast<uint32_t>(m_fields.size());
+  m_fields += targetName;
+  m_fields += '\0';
+  m_nOsAt = static_cast<uint32_t>(m_fields.size());
+  m_fields += osWord;
+}
 
 std::unique_ptr<FilePackEntry> FilePackEntry::Parse(const ScriptLine& line) {
   if (line.Count() != 4) throw CScriptParserException("Bad token count for file entry");
@@ -22,5 +29,5 @@ std::unique_ptr<FilePackEntry> FilePackEntry::Parse(const ScriptLine& line) {
 
 std::string FilePackEntry::Describe() const {
   return fmt::sprintf("packing file [%s] , target path [%s], target name [%s], os [%s]",
-                      m_strSourceFile, m_strTargetFolder, m_strTargetName, OsTypeName(m_nOsCode));
+                      GetSourceFile(), GetTargetFolder(), GetTargetName(), OsTypeName(m_nOsCode));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A FILE_PACK_SECTION line: one file the package builder packs.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,17 +21,22 @@ class FilePackEntry : public ScriptEntry {
   std::string Describe() const override;
   int GetKind() const override { return ENTRY_FILE_PACK; }
 
-  const std::string& GetSourceFile() const { return m_strSourceFile; }
-  const std::string& GetTargetFolder() const { return m_strTargetFolder; }
-  const std::string& GetTargetName() const { return m_strTargetName; }
-  const std::string& GetOsWord() const { return m_strOsWord; }
+  std::string GetSourceFile() const { return Field(0, m_nFolderAt); }
+  std::string GetTargetFolder() const { return Field(m_nFolderAt, m_nNameAt); }
+  std::string GetTargetName() const { return Field(m_nNameAt, m_nOsAt); }
+  std::string GetOsWord() const { return Field(m_nOsAt, static_cast<uint32_t>(m_fields.size()) + 1); }
   // Package OS code: 0 Windows 2000, 1 Windows XP, 3 every system.
   int GetOsCode() const { return m_nOsCode; }
 
  private:
-  std::string m_strSourceFile;
-  std::string m_strTargetFolder;
-  std::string m_strTargetName;
-  std::string m_strOsWord;
+  // The text from one offset to the NUL before the next.
+  std::string Field(uint32_t from, uint32_t next) const {
+    return m_fields.substr(from, next - from - 1);
+  }
+
+  // The four fields in one string, each ended by a NUL but the last: a builder script of many
+  // lines keeps one small entry per line.
+  std::string m_fields;
+  uint32_t m_nFolderAt, m_nNameAt, m_nOsAt;
   int m_nOsCode;
 };

@@ -86,7 +86,7 @@ CSetupPackage::CSetupPackage(const std::string& sourcePath, const std::string& p
   if (!m_source.Open(m_strSourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
                      platform::Disposition::OpenExisting))
     ThrowFileError(m_strSourcePath);
-  if (!m_source.Size(m_nSourceSize)) ThrowFileError(m_strSourcePath);
+  m_nSourceSize = m_source.SizeAtOpen();
   m_nPackageEnd = m_nSourceSize;
   FindCertificateTable();
   ReadTrailer();
@@ -212,7 +212,7 @@ std::vector<PackageRecord> CSetupPackage::ReadRecordList() {
   // Headers and names are taken from a window mapped over the list, which slides along it:
   // the data between them is never read, and no size decides the memory used.
   constexpr size_t kHeader = kRecordHeaderSize + kTerminatorSize;
-  constexpr uint64_t kWindow = 16u << 20;
+  constexpr uint64_t kWindow = 4u << 20;
   platform::MappedView window;
   uint64_t windowStart = 0;
   // The bytes at offset (at most want, never past the trailer) and how many there are.
@@ -306,7 +306,8 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler& handlerRef,
   constexpr uint32_t kSmallRecord = 256 * 1024;
   constexpr uint64_t kRunBytes = 1024 * 1024;
   auto small = [&](const PackageRecord& r) { return IsMeantFor(r.osCode, osType) && r.dataSize <= kSmallRecord; };
-  platform::MappedView run;
+  // Shared: a handler may keep a run's pages for a while (the installer's writers do).
+  std::shared_ptr<platform::MappedView> run;
   uint64_t runStart = 0, runEnd = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     const PackageRecord& record = records[i];
@@ -321,13 +322,14 @@ void CSetupPackage::EnumerateRecords(IPackageRecordHandler& handlerRef,
           if (e - record.dataOffset > kRunBytes) break;
           end = e;
         }
-        if (!m_source.Map(record.dataOffset, static_cast<size_t>(end - record.dataOffset), run))
+        run = std::make_shared<platform::MappedView>();
+        if (!m_source.Map(record.dataOffset, static_cast<size_t>(end - record.dataOffset), *run))
           ThrowFileError(m_strSourcePath);
         runStart = record.dataOffset;
         runEnd = end;
       }
-      handler->OnRecord(record.targetPath.c_str(), run.data() + (record.dataOffset - runStart),
-                        record.dataSize);
+      handler->OnMappedRecord(record.targetPath.c_str(), run,
+                              run->data() + (record.dataOffset - runStart), record.dataSize);
       continue;
     }
     if (record.dataSize >= kLargeRecord && handler->CopiesLargeRecords()) {
@@ -431,8 +433,7 @@ bool CSetupPackage::AddFileRecord(const std::string& targetFolder, const std::st
   if (!source.Open(sourcePath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
                    platform::Disposition::OpenExisting))
     ThrowFileError(sourcePath);
-  uint64_t size = 0;
-  if (!source.Size(size)) ThrowFileError(sourcePath);
+  const uint64_t size = source.SizeAtOpen();
   // Size 0 marks the end record: such a record would hide every record after it.
   if (size == 0)
     throw CInstallException(

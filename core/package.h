@@ -7,6 +7,7 @@
 // AddRollbackScript, Finish. Failures throw CInstallException with a text that names the file.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class IPackageRecordHandler {
   // (platform::Utf16ToUtf8 gives the UTF-8 form). data: the record's size bytes (never 0), valid
   // only during the call. The result is ignored; a handler that must stop the enumeration throws.
   virtual bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) = 0;
+  // OnRecord for a handler that may keep the data after the call: mapping holds the pages the
+  // bytes lie in for as long as the handler keeps it. By default the record goes to OnRecord.
+  virtual bool OnMappedRecord(const char16_t* targetPath,
+                              const std::shared_ptr<const platform::MappedView>& mapping,
+                              const uint8_t* data, uint32_t size) {
+    return OnRecord(targetPath, data, size);
+  }
   // Called once with the whole checked list (every OS code) before the first OnRecord; a handler
   // that refuses the package throws here, before anything is written.
   virtual void OnRecordList(const std::vector<PackageRecord>& records) {}

@@ -1,6 +1,8 @@
 #include "core/setup_script.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,7 @@
 #include "core/script_parser_exception.h"
 #include "core/split_tokens.h"
 #include "platform/errors.h"
+#include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -58,43 +61,64 @@ void CSetupScript::GetEntries(int kind, std::vector<ScriptEntry*>& entries) cons
 
 void CSetupScript::Load(const std::string& path) {
   m_nCurrentSection = kNoSection;
-  std::vector<uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes)) {
+  auto cannotRead = [&path]() {
     platform::DWORD error = platform::GetLastError();
     // The path follows the system's text so that the user sees which file is meant.
     CScriptParserException e("can't open script file:" + GetWin32ErrorText(error) + " (" +
                              path + ")");
     e.SetWhere(path, 0);
-    throw e;
-  }
-  // The script is 8-bit text: characters 128 to 255 stand for U+0080 to U+00FF.
-  std::string text = platform::Latin1ToUtf8(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return e;
+  };
+  platform::File file;
+  if (!file.Open(path, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                 platform::Disposition::OpenExisting))
+    throw cannotRead();
 
+  // A piece at a time: a script of many lines costs its entries, not its whole text besides.
+  std::vector<char> buffer(64 * 1024);
+  std::string pending;  // the start of a line whose end is still to come
   size_t lineNumber = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ++lineNumber;
-    std::string line = TrimWhiteSpace(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line[0] == '*') continue;
+  for (;;) {
+    size_t got = 0;
+    if (!file.Read(buffer.data(), buffer.size(), got)) throw cannotRead();
+    if (got == 0) break;
+    size_t start = 0;
+    while (const void* found = std::memchr(buffer.data() + start, '\n', got - start)) {
+      const size_t end = static_cast<size_t>(static_cast<const char*>(found) - buffer.data());
+      const std::string_view piece(buffer.data() + start, end - start);
+      if (pending.empty()) {
+        TakeLine(path, ++lineNumber, piece);
+      } else {
+        pending.append(piece);
+        TakeLine(path, ++lineNumber, pending);
+        pending.clear();
+      }
+      start = end + 1;
+    }
+    pending.append(buffer.data() + start, got - start);
+  }
+  if (!pending.empty()) TakeLine(path, ++lineNumber, pending);
+}
 
-    int section = SectionOfKeyword(line);
-    if (section != kNoSection) {
-      m_nCurrentSection = section;
-      continue;
-    }
-    try {
-      ParseLine(line);
-    } catch (CScriptParserException& e) {
-      // The grammar's own messages stay as they are; where they happened travels beside them.
-      e.SetWhere(path, lineNumber);
-      throw;
-    } catch (const CScriptFormatError& e) {
-      throw CScriptFormatError(fmt::format("{}, line {}: {}", path, lineNumber, e.what()), path,
-                               lineNumber);
-    }
+void CSetupScript::TakeLine(const std::string& path, size_t lineNumber, std::string_view bytes) {
+  // The script is 8-bit text: characters 128 to 255 stand for U+0080 to U+00FF.
+  std::string line = TrimWhiteSpace(platform::Latin1ToUtf8(bytes));
+  if (line.empty() || line[0] == '*') return;
+
+  int section = SectionOfKeyword(line);
+  if (section != kNoSection) {
+    m_nCurrentSection = section;
+    return;
+  }
+  try {
+    ParseLine(line);
+  } catch (CScriptParserException& e) {
+    // The grammar's own messages stay as they are; where they happened travels beside them.
+    e.SetWhere(path, lineNumber);
+    throw;
+  } catch (const CScriptFormatError& e) {
+    throw CScriptFormatError(fmt::format("{}, line {}: {}", path, lineNumber, e.what()), path,
+                             lineNumber);
   }
 }
 

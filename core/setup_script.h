@@ -2,6 +2,7 @@
 // A loaded setup script: its entries in line order, owned by the script.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/script_entry.h"
@@ -28,6 +29,8 @@ class CSetupScript {
   void Clear();
 
  private:
+  // One line of the file as it stands (8-bit text, without its line feed).
+  void TakeLine(const std::string& path, size_t lineNumber, std::string_view bytes);
   void ParseLine(const std::string& line);
 
   std::vector<std::unique_ptr<ScriptEntry>> m_entries;

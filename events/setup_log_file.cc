@@ -6,14 +6,11 @@
 
 void CSetupLogFile::OnMessage(EventKind, const std::string& message) {
   if (m_file.GetPath().empty()) return;
-  // 8-bit text written in text mode: every line feed becomes CR LF.
-  std::string latin1 = platform::Utf8ToLatin1(message);
-  std::string line;
-  line.reserve(latin1.size() + 2);
-  for (char c : latin1) {
-    if (c == '\n') line += '\r';
-    line += c;
-  }
+  // 8-bit text written in text mode: every line feed becomes CR LF. The row is built in the one
+  // string that is written, in one write.
+  std::string line = platform::Utf8ToLatin1(message);
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 2))
+    line.insert(at, 1, '\r');
   line += "\r\n";
   m_file.Append(line.data(), line.size());
 }

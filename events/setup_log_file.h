@@ -5,9 +5,9 @@
 #include "events/event_list.h"
 #include "platform/files.h"
 
-// Appends each message as one 8-bit line (CR LF), without time or kind, opening and closing the
-// file every time (its path is translated once). A file that cannot be opened loses the
-// message; the run is not affected.
+// Appends each message as one 8-bit line (CR LF), without time or kind, in one write to the
+// file, which stays open from the first message that finds it to the end of the run. A file
+// that cannot be opened loses the message (the next one tries again); the run is not affected.
 class CSetupLogFile : public IEventSink {
  public:
   // An empty path drops every message.

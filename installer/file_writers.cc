@@ -33,7 +33,7 @@ void CFileWriters::Submit(Folder folder, const std::string& name, Data data) {
   job->folder = std::move(folder);
   job->name = name;
   ++m_pending;
-  m_pendingBytes += data->size();
+  m_pendingBytes += data.size;
   job->data = std::move(data);
   m_inOrder.push_back(job);
   m_staged.push_back(std::move(job));
@@ -65,7 +65,7 @@ CFileWriters::Result CFileWriters::TakeOldest() {
   }
   m_inOrder.pop_front();
   --m_pending;
-  m_pendingBytes -= job->data->size();
+  m_pendingBytes -= job->data.size;
   return job->result;
 }
 
@@ -94,7 +94,7 @@ void CFileWriters::Work() {
       platform::File file;
       if (!job->folder->CreateNew(job->name, file)) {
         job->result = {Outcome::NotCreated, platform::GetLastError()};
-      } else if (!file.Write(job->data->data(), job->data->size())) {
+      } else if (!file.Write(job->data.bytes, job->data.size)) {
         job->result = {Outcome::NotWritten, platform::GetLastError()};
       }
     }

@@ -28,7 +28,12 @@ class CFileWriters {
   // Waits for the files handed in; their results are dropped.
   ~CFileWriters();
 
-  using Data = std::shared_ptr<const std::vector<uint8_t>>;
+  // A file's bytes, and what keeps them (a mapping of the package, or a copy).
+  struct Data {
+    std::shared_ptr<const void> owner;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+  };
   using Folder = std::shared_ptr<const platform::OpenFolder>;
   // Makes the new file name in folder (OpenFolder::CreateNew) and writes the data into it.
   void Submit(Folder folder, const std::string& name, Data data);

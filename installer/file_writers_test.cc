@@ -14,7 +14,8 @@ using testing_support::WriteTextFile;
 
 namespace {
 CFileWriters::Data Bytes(const std::string& text) {
-  return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+  return CFileWriters::Data{bytes, bytes->data(), bytes->size()};
 }
 }  // namespace
 

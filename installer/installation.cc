@@ -1,5 +1,7 @@
 #include "installer/installation.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "core/error_text.h"
@@ -31,9 +33,17 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
-// Threads that write the new files of a pass while the lines are added in order (files of one
-// folder contend for it in the kernel: more would only wait there).
-constexpr size_t kFileWriters = 2;
+// Threads that write the new files of a pass while the lines are added in order. Files of one
+// folder contend for it in the kernel: measured with 100 and with 1,000 files a folder, three
+// were as fast as any other number for the first and faster than more for the second.
+constexpr size_t kFileWriters = 3;
+
+// The writers beside the interface thread, never more than the other cores: with one core (or
+// none known) the interface thread writes the files itself.
+size_t FileWriters() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 1 ? std::min<size_t>(kFileWriters, cores - 1) : 0;
+}
 
 }  // namespace
 
@@ -108,7 +118,7 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
 void CInstallationEngine::ExtractFromPackage() {
   if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
   m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass, m_pSymbols.get(),
-                                                      kFileWriters);
+                                                      FileWriters());
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
@@ -123,6 +133,8 @@ void CInstallationEngine::ExtractFromPackage() {
     throw;
   }
   m_pExtraction->Finish();
+  // The product pass is the last to need the list: the setup script's entries come next.
+  if (m_pass == ExtractionPass::Product) m_records.reset();
 }
 
 void CInstallationEngine::OnRecordList(const std::vector<PackageRecord>& records) {
@@ -135,6 +147,13 @@ bool CInstallationEngine::OnRecord(const char16_t* targetPath, const uint8_t* da
                                    uint32_t size) {
   m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
   return m_pExtraction->ExtractRecord(targetPath, data, size);
+}
+
+bool CInstallationEngine::OnMappedRecord(const char16_t* targetPath,
+                                         const std::shared_ptr<const platform::MappedView>& mapping,
+                                         const uint8_t* data, uint32_t size) {
+  m_host.OnRecordProgress(m_nRecordIndex++, m_nRecordCount);
+  return m_pExtraction->ExtractMappedRecord(targetPath, mapping, data, size);
 }
 
 bool CInstallationEngine::OnLargeRecord(const char16_t* targetPath, platform::File& package,

@@ -57,6 +57,9 @@ class CInstallationEngine : public IInstallationRun, private IPackageRecordHandl
   // IPackageRecordHandler, for the pass's extraction.
   void OnRecordList(const std::vector<PackageRecord>& records) override;
   bool OnRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size) override;
+  bool OnMappedRecord(const char16_t* targetPath,
+                      const std::shared_ptr<const platform::MappedView>& mapping,
+                      const uint8_t* data, uint32_t size) override;
   bool CopiesLargeRecords() const override { return true; }
   bool OnLargeRecord(const char16_t* targetPath, platform::File& package, uint64_t dataOffset,
                      uint32_t size) override;

@@ -67,13 +67,19 @@ bool CRecordExtraction::TakesRecord(const std::string& path) const {
 
 bool CRecordExtraction::ExtractRecord(const char16_t* targetPath, const uint8_t* data,
                                       uint32_t size) {
-  return Extract(targetPath, RecordData{data, nullptr, 0, size});
+  return Extract(targetPath, RecordData{data, nullptr, nullptr, 0, size});
+}
+
+bool CRecordExtraction::ExtractMappedRecord(const char16_t* targetPath,
+                                            std::shared_ptr<const void> mapping,
+                                            const uint8_t* data, uint32_t size) {
+  return Extract(targetPath, RecordData{data, std::move(mapping), nullptr, 0, size});
 }
 
 bool CRecordExtraction::ExtractRecordFromFile(const char16_t* targetPath,
                                               platform::File& package, uint64_t dataOffset,
                                               uint32_t size) {
-  return Extract(targetPath, RecordData{nullptr, &package, dataOffset, size});
+  return Extract(targetPath, RecordData{nullptr, nullptr, &package, dataOffset, size});
 }
 
 bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& record) {
@@ -125,8 +131,13 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
 
   if (m_pWriters && record.bytes && !IsUpdateMode() && !folder.empty() && HoldFolder(folder) &&
       m_pFolder->WouldCreateNew(name)) {
-    auto data = std::make_shared<const std::vector<uint8_t>>(record.bytes,
-                                                             record.bytes + record.size);
+    CFileWriters::Data data{record.owner, record.bytes, record.size};
+    if (!data.owner) {  // bytes valid only during this call: the writers get a copy
+      auto copy = std::make_shared<const std::vector<uint8_t>>(record.bytes,
+                                                               record.bytes + record.size);
+      data.bytes = copy->data();
+      data.owner = std::move(copy);
+    }
     m_pFolder->Note(name);
     m_pWriters->Submit(m_pFolder, name, data);
     m_handedOut.push_back({m_nRecord, path, std::move(data)});
@@ -211,8 +222,8 @@ void CRecordExtraction::WriteHandedOutAgain() {
   m_madeAhead.clear();
   m_pFolder.reset();  // its listing counts the files just removed
   for (const HandedOut& file : files)
-    WriteNow(file.path, RecordData{file.data->data(), nullptr, 0,
-                                   static_cast<uint32_t>(file.data->size())});
+    WriteNow(file.path, RecordData{file.data.bytes, file.data.owner, nullptr, 0,
+                                   static_cast<uint32_t>(file.data.size)});
 }
 
 // Folders are made from the deepest one known to stand, one component at a time, so that each

@@ -45,6 +45,9 @@ class CRecordExtraction {
 
   // targetPath: the record's target path with its path symbols, UTF-16 as the package holds it.
   bool ExtractRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size);
+  // The same for data that mapping keeps: handed to the writers as it lies, not copied.
+  bool ExtractMappedRecord(const char16_t* targetPath, std::shared_ptr<const void> mapping,
+                           const uint8_t* data, uint32_t size);
   // The same for a record copied from the package file (a large one), at dataOffset.
   bool ExtractRecordFromFile(const char16_t* targetPath, platform::File& package,
                              uint64_t dataOffset, uint32_t size);
@@ -63,6 +66,7 @@ class CRecordExtraction {
   // A record's data: in memory, or in the package file.
   struct RecordData {
     const uint8_t* bytes = nullptr;
+    std::shared_ptr<const void> owner;  // keeps bytes, when they may be kept
     platform::File* package = nullptr;
     uint64_t offset = 0;
     uint32_t size = 0;

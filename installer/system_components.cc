@@ -88,16 +88,19 @@ DWORD CreateNpfsAliases() {
   const platform::HKEY key = holder.Get();
   // The names are taken before any twin is written: a registry that lists values by name
   // (Wine) would otherwise visit the twins among the values still to come.
-  DWORD count = 0;
-  if (LONG e = platform::RegQueryInfoKey(key, nullptr, &count)) return static_cast<DWORD>(e);
   std::vector<std::string> names;
-  for (DWORD index = 0; index < count; ++index) {
-    std::string name;
-    DWORD nameChars = kNameRoom;
-    const LONG e = platform::RegEnumValue(key, index, name, nameChars, nullptr, nullptr, nullptr);
-    if (e == platform::ERROR_NO_MORE_ITEMS) break;
-    if (e != platform::ERROR_SUCCESS) return static_cast<DWORD>(e);
-    names.push_back(name);
+  {
+    const platform::RegReadSnapshot snapshot;  // the count and the names of one state
+    DWORD count = 0;
+    if (LONG e = platform::RegQueryInfoKey(key, nullptr, &count)) return static_cast<DWORD>(e);
+    for (DWORD index = 0; index < count; ++index) {
+      std::string name;
+      DWORD nameChars = kNameRoom;
+      const LONG e = platform::RegEnumValue(key, index, name, nameChars, nullptr, nullptr, nullptr);
+      if (e == platform::ERROR_NO_MORE_ITEMS) break;
+      if (e != platform::ERROR_SUCCESS) return static_cast<DWORD>(e);
+      names.push_back(name);
+    }
   }
   for (const std::string& name : names) {
     // A twin of an earlier installation (its name ends in the suffix) gets no twin of its own:

@@ -68,6 +68,9 @@ class File {
   bool Seek(uint64_t offset);
   bool Position(uint64_t& offset);
   bool Size(uint64_t& size);
+  // The length the file had when Open checked it (0 for a file Open created), without asking
+  // the system again: for a caller that reads a file it has just opened.
+  uint64_t SizeAtOpen() const { return openSize_; }
   bool Flush();
 
   // Appends length bytes of source, starting at sourceOffset, at this file's position,
@@ -85,6 +88,7 @@ class File {
  private:
   friend class OpenFolder;  // creates files relative to the folder it holds
   int fd_ = -1;
+  uint64_t openSize_ = 0;
 };
 
 }  // namespace platform

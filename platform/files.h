@@ -47,19 +47,27 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // closes it: no handle stays open between two calls (the setup log). A read-only file refuses.
 bool AppendToFile(const std::string& path, const void* data, size_t size);
 
-// AppendToFile again and again on one file (the setup log), with the same results: each call
-// still opens, appends and closes, but the path is translated once, not on every call (again
-// only when the file no longer opens where it was).
+// One file kept open for appending (the setup log of a run): the first Append opens it (as
+// AppendToFile does, creating it when missing) and checks once that it is a writable file; each
+// Append after that is one write at the file's end, so a crash cuts the file only between two
+// of them. A file that does not open loses that append, and the next one tries again; so does
+// every append after the process turns to another image. Closed by the destructor.
 class FileAppender {
  public:
   explicit FileAppender(std::string path) : path_(std::move(path)) {}
+  ~FileAppender();
+  FileAppender(const FileAppender&) = delete;
+  FileAppender& operator=(const FileAppender&) = delete;
+
   bool Append(const void* data, size_t size);
   const std::string& GetPath() const { return path_; }
 
  private:
+  void Close();
+
   std::string path_;
-  std::string host_;  // where the last append landed, when the path is spelled as it lies
-  std::string root_;  // the image it lies in
+  std::string root_;  // the image the open file lies in
+  int handle_ = -1;   // the open file (a descriptor, or a Windows handle in the int)
 };
 
 }  // namespace platform

@@ -72,6 +72,14 @@ LONG RegBeginTransaction();
 LONG RegCommitTransaction();
 void RegRollbackTransaction();
 
+// Lets the reads that follow, up to RegEndReadSnapshot, see one state of the registry (ours,
+// for walks over many keys): one read transaction instead of one per call. Commits of other
+// processes are seen by the next snapshot; a write of this process inside one ends it first,
+// and the reads after the write see a fresh state. Pairs nest. Where the registry has no
+// snapshots it does nothing.
+LONG RegBeginReadSnapshot();
+void RegEndReadSnapshot();
+
 // "HKLM" / "HKEY_LOCAL_MACHINE" (any letter case) -> root; 0 when unknown.
 HKEY RootFromName(const std::string& name);
 std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"
@@ -79,6 +87,21 @@ std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"
 // Multi-string helpers: UTF-16LE bytes with a NUL after each string and one more at the end.
 std::vector<uint8_t> MakeMultiString(const std::vector<std::string>& strings);
 std::vector<std::string> SplitMultiString(const uint8_t* data, size_t size);
+
+// One read snapshot for the life of the object; a snapshot that cannot be had leaves every read
+// taking its own, as without it.
+class RegReadSnapshot {
+ public:
+  RegReadSnapshot() : m_bHeld(RegBeginReadSnapshot() == ERROR_SUCCESS) {}
+  ~RegReadSnapshot() {
+    if (m_bHeld) RegEndReadSnapshot();
+  }
+  RegReadSnapshot(const RegReadSnapshot&) = delete;
+  RegReadSnapshot& operator=(const RegReadSnapshot&) = delete;
+
+ private:
+  bool m_bHeld;
+};
 
 // The one holder of an open key: it closes the key once, on every way out of its scope.
 //   RegKey key;

@@ -19,12 +19,14 @@ MappedView& MappedView::operator=(MappedView&& other) noexcept {
   return *this;
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), openSize_(std::exchange(other.openSize_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    openSize_ = std::exchange(other.openSize_, 0);
   }
   return *this;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
@@ -46,43 +45,11 @@ bool AppendThroughTranslation(const std::string& path, const void* data, size_t 
   return AppendAndClose(fd, data, size);
 }
 
-// Whether host is path as spelled, below the drive's root: then no case matching chose it, and
-// it stays the answer for as long as it opens (an exact name always wins).
-bool SpelledAsGiven(const std::string& path, const std::string& host) {
-  if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return false;
-  std::string root;
-  if (!TranslatePath(path.substr(0, 2), root)) return false;
-  std::string spelled = root == "/" ? std::string() : root;
-  for (size_t i = 2; i < path.size(); ++i) {
-    const char c = path[i];
-    if (c == '/' || (c == '\\' && i + 1 < path.size() && path[i + 1] == '\\')) return false;
-    spelled += c == '\\' ? '/' : c;
-  }
-  return spelled == host && host.find("/./") == std::string::npos &&
-         host.find("/../") == std::string::npos;
-}
-
 }  // namespace
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
   std::string host;
   return AppendThroughTranslation(path, data, size, host);
-}
-
-bool FileAppender::Append(const void* data, size_t size) {
-  if (!host_.empty() && root_ == MachineRoot()) {
-    int fd = ::open(host_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0) return AppendAndClose(fd, data, size);
-  }
-  // Not there as it was (removed, moved, another image): the long way, as every time before.
-  host_.clear();
-  std::string host;
-  if (!AppendThroughTranslation(path_, data, size, host)) return false;
-  if (SpelledAsGiven(path_, host)) {
-    host_ = host;
-    root_ = MachineRoot();
-  }
-  return true;
 }
 
 }  // namespace platform

@@ -100,6 +100,7 @@ MappedView::~MappedView() {
 void File::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  openSize_ = 0;
 }
 
 // open's answer for a folder, and for a FIFO or socket opened for writing with nobody reading.
@@ -129,6 +130,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
                          disposition == Disposition::CreateAlways ||
                          disposition == Disposition::OpenAlways;
   bool existed = true;
+  uint64_t size = 0;
   int fd = -1;
   if (mayCreate) {
     fd = ::open(host.c_str(), base | O_CREAT | O_EXCL, mode);
@@ -158,12 +160,12 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     if (wantWrite && posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
     if (truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0)
       return refuse(posix::Win32FromErrno(errno));
+    size = truncate ? 0 : static_cast<uint64_t>(st.st_size);
   }
   if (ownerOnly && ::fchmod(fd, 0600) != 0) return refuse(posix::Win32FromErrno(errno));
-  const int fileFlags = ::fcntl(fd, F_GETFL);
-  if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0)
-    return refuse(posix::Win32FromErrno(errno));
+  // O_NONBLOCK stays: what is open now is a file, whose reads and writes it does not change.
   fd_ = fd;
+  openSize_ = size;
   // CreateAlways and OpenAlways tell the caller that the file was there.
   SetLastError(existed && (disposition == Disposition::CreateAlways ||
                            disposition == Disposition::OpenAlways)

@@ -238,50 +238,41 @@ TEST(Files, WholeFilesRoundTripBinaryData) {
   EXPECT_EQ(count, 1);
 }
 
-// A FileAppender answers as AppendToFile does, whatever happens to the file between appends.
-TEST(Files, AppenderAppendsAsAppendToFileDoes) {
+// A FileAppender opens its file at the first append that finds it and keeps it for the run:
+// what was checked at the open (a writable file) holds until the process turns to another image.
+TEST(Files, AppenderKeepsTheFileItOpened) {
   TempMachine machine;
   const std::string folder = machine.Host("C:\\WINDOWS\\Temp");
+  fs::remove_all(folder);
   FileAppender appender("C:\\WINDOWS\\Temp\\b.log");
-  struct Step {
+  SetLastError(0);
+  EXPECT_FALSE(appender.Append("lost\r\n", 6));  // no folder yet: this line is lost
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  fs::create_directories(machine.Host("C:\\WINDOWS") + "/temp");  // under another spelling
+  ASSERT_TRUE(appender.Append("one\r\n", 5));
+  const std::string lower = machine.Host("C:\\WINDOWS") + "/temp/b.log";
+  fs::permissions(lower, fs::perms::owner_read);  // after the open: it still takes the rows
+  EXPECT_TRUE(appender.Append("two\r\n", 5));
+  EXPECT_EQ(ReadTextFile(lower), "one\r\ntwo\r\n");
+
+  struct Refusal {
     const char* what;
-    std::function<void(const std::string& file)> change;  // on each of the two files
-    DWORD error;                                            // ERROR_SUCCESS: appended
-  } steps[] = {
-      {"first append makes the file", [](const std::string&) {}, ERROR_SUCCESS},
-      {"later ones add to it", [](const std::string&) {}, ERROR_SUCCESS},
-      {"read-only", [](const std::string& f) { fs::permissions(f, fs::perms::owner_read); },
-       ERROR_ACCESS_DENIED},
-      {"writable again",
-       [](const std::string& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); },
-       ERROR_SUCCESS},
-      {"deleted", [](const std::string& f) { fs::remove(f); }, ERROR_SUCCESS},
-      {"a folder in its place", [](const std::string& f) { fs::remove(f), fs::create_directory(f); },
-       ERROR_ACCESS_DENIED},
-      {"its folder gone", [&](const std::string&) { fs::remove_all(folder); }, ERROR_PATH_NOT_FOUND},
-      {"its folder back under another spelling",
-       [&](const std::string&) { fs::create_directories(machine.Host("C:\\WINDOWS") + "/temp"); },
-       ERROR_SUCCESS},
+    std::function<void(const std::string& host)> make;
+  } refusals[] = {
+      {"read-only at the open", [](const std::string&) {}},
+      {"a folder", [](const std::string& host) { fs::create_directory(host); }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    const std::string a = folder + "/a.log", b = folder + "/b.log";
-    step.change(a);
-    if (a != b) step.change(b);
-    const std::string line = std::string(step.what) + "\r\n";
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    const std::string name = std::string(refusal.what) == "a folder" ? "c.log" : "b.log";
+    refusal.make(machine.Host("C:\\WINDOWS") + "/temp/" + name);
+    FileAppender other("C:\\WINDOWS\\Temp\\" + name);
     SetLastError(0);
-    const bool viaFunction = AppendToFile("C:\\WINDOWS\\Temp\\a.log", line.data(), line.size());
-    const DWORD errorA = GetLastError();
-    SetLastError(0);
-    const bool viaAppender = appender.Append(line.data(), line.size());
-    EXPECT_EQ(viaFunction, step.error == ERROR_SUCCESS);
-    EXPECT_EQ(errorA, step.error);
-    EXPECT_EQ(viaAppender, viaFunction);
-    EXPECT_EQ(GetLastError(), errorA);
+    EXPECT_FALSE(other.Append("x", 1));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   }
-  const std::string lower = machine.Host("C:\\WINDOWS") + "/temp";
-  EXPECT_EQ(ReadTextFile(lower + "/b.log"), "its folder back under another spelling\r\n");
-  EXPECT_EQ(ReadTextFile(lower + "/a.log"), ReadTextFile(lower + "/b.log"));
+  EXPECT_EQ(ReadTextFile(lower), "one\r\ntwo\r\n");
 
   // Another image: the appender follows the process there.
   TempMachine other;

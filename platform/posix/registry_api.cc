@@ -48,6 +48,10 @@ struct KeyListing {
   posix::ListingStampValue subkeysStamp, valuesStamp;  // never equal to a real stamp at first
   std::vector<std::string> subkeys;
   std::vector<int64_t> valueRows;
+  // The value read last, for the second call at the same index (size first, then the bytes).
+  int64_t lastRow = -1;
+  posix::ListingStampValue lastStamp;
+  StoredValue lastValue;
 };
 
 // One database per process, reopened when the process turns to another image; handles of the
@@ -332,9 +336,19 @@ LONG RegEnumValue(HKEY key, DWORD index, std::string& name, DWORD& nameChars, DW
                 [&](std::vector<int64_t>& rows) { return store->ListValueRows(id, rows); });
     if (e) return Result(e);
     if (index >= listing.valueRows.size()) return Result(ERROR_NO_MORE_ITEMS);
-    e = store->ValueInRow(listing.valueRows[index], value);
+    const int64_t row = listing.valueRows[index];
+    if (row == listing.lastRow && listing.lastStamp == listing.valuesStamp) {
+      value = listing.lastValue;
+      break;
+    }
+    e = store->ValueInRow(row, value);
     if (e == ERROR_NO_MORE_ITEMS) listing.valuesStamp = posix::ListingStampValue();
     else if (e) return Result(e);
+  }
+  if (listing.lastRow != listing.valueRows[index] || !(listing.lastStamp == listing.valuesStamp)) {
+    listing.lastRow = listing.valueRows[index];
+    listing.lastStamp = listing.valuesStamp;
+    listing.lastValue = value;
   }
   size_t length = Utf16Length(value.name);
   if (length + 1 > nameChars) return Result(ERROR_MORE_DATA);
@@ -425,6 +439,19 @@ LONG RegCommitTransaction() {
 void RegRollbackTransaction() {
   DWORD e = ERROR_SUCCESS;
   if (RegistryStore* store = CurrentStore(e)) store->Rollback();
+}
+
+LONG RegBeginReadSnapshot() {
+  DWORD e = ERROR_SUCCESS;
+  RegistryStore* store = CurrentStore(e);
+  if (!store) return Result(e);
+  return Result(store->BeginRead());
+}
+
+void RegEndReadSnapshot() {
+  // A store opened since (another image) has no snapshot of this one to end.
+  RegistryState& s = State();
+  if (s.store && s.root == MachineRoot()) s.store->EndRead();
 }
 
 }  // namespace platform

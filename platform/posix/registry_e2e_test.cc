@@ -121,6 +121,53 @@ TEST(RegistryProcesses, ListingSeesAnotherProcesssWrites) {
   EXPECT_EQ(name, "x1");
 }
 
+// A walk in a snapshot sees one state: another process's commit shows in the next snapshot,
+// not in the one already taken; a write of its own ends the snapshot and is seen after it.
+TEST(RegistryProcesses, SnapshotHoldsOneStateUntilItEnds) {
+  TempMachine machine;
+  HKEY writer = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, writer, nullptr),
+            (LONG)ERROR_SUCCESS);
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueEx(writer, "own", REG_DWORD, &one, sizeof one), (LONG)ERROR_SUCCESS);
+  std::string output;
+  {
+    const RegReadSnapshot snapshot;
+    HKEY key = OpenKey();
+    EXPECT_EQ(ValueCount(key), 1u);
+    ASSERT_EQ(RunCommand("GLAVEN_REGISTRY_WRITER=x:2 '" + Self() + "' >/dev/null", &output), 0)
+        << output;
+    EXPECT_EQ(ValueCount(key), 1u);
+    EXPECT_FALSE(HasValue(key, "x0", 0));
+    std::string name;
+    DWORD chars = 300;
+    EXPECT_EQ(RegEnumValue(key, 1, name, chars, nullptr, nullptr, nullptr),
+              (LONG)ERROR_NO_MORE_ITEMS);
+    HKEY sub = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, std::string(kKey) + "\\Later", KEY_READ, sub),
+              (LONG)ERROR_FILE_NOT_FOUND);
+
+    // Our own write: the state after it, the other process's values included.
+    DWORD two = 2;
+    ASSERT_EQ(RegSetValueEx(writer, "mine", REG_DWORD, &two, sizeof two), (LONG)ERROR_SUCCESS);
+    EXPECT_EQ(ValueCount(key), 4u);
+    EXPECT_TRUE(HasValue(key, "x1", 1));
+    ASSERT_EQ(RunCommand("'" + std::string(GLAVEN_BIN_DIR) + "/glaven-machine' reg add 'HKLM\\" +
+                             kKey + "\\Later' >/dev/null",
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, std::string(kKey) + "\\Later", KEY_READ, sub),
+              (LONG)ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(key), (LONG)ERROR_SUCCESS);
+  }
+  HKEY sub = 0;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, std::string(kKey) + "\\Later", KEY_READ, sub),
+            (LONG)ERROR_SUCCESS);
+  RegCloseKey(sub);
+  RegCloseKey(writer);
+}
+
 TEST(RegistryProcesses, KilledWriterKeepsEveryReportedValue) {
   TempMachine machine;
   std::string log = machine.dir() + "/written.txt";

@@ -1,5 +1,6 @@
 #include "platform/posix/registry_store.h"
 
+#include <algorithm>
 #include <string>
 
 #include <sqlite3.h>
@@ -103,9 +104,23 @@ class Use {
   sqlite3_stmt* st_;
 };
 
+// The key of a child in the snapshot's table: the parent's row, then the folded name.
+std::string SnapshotChildName(KeyId parent, const std::string& folded) {
+  std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+  key += folded;
+  return key;
+}
+
 }  // namespace
 
 std::string FoldRegistryName(const std::string& name) {
+  // Most names are ASCII: folded in place, without the round trip through UTF-16.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string folded = name;
+    for (char& c : folded)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    return folded;
+  }
   std::u16string u = Utf8ToUtf16(name);
   for (char16_t& c : u) {
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 0x20;
@@ -134,7 +149,7 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::string& machineRoo
 }
 
 RegistryStore::~RegistryStore() {
-  if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (depth_ > 0 || readOpen_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   for (auto& entry : statements_) sqlite3_finalize(entry.second);
   if (g_connection == db_) g_connection = nullptr;
   sqlite3_close(db_);
@@ -231,9 +246,44 @@ KeyId RegistryStore::RootKeyId(HKEY root) {
   return 0;
 }
 
+DWORD RegistryStore::OpenReadTransaction() {
+  // Deferred: the snapshot is taken by the first read, which then holds it.
+  DWORD e = Exec("BEGIN", ERROR_CANTREAD);
+  readOpen_ = e == ERROR_SUCCESS;
+  return e;
+}
+
+void RegistryStore::CloseReadTransaction() {
+  if (readOpen_) Exec("COMMIT", ERROR_CANTREAD);  // it wrote nothing: only the lock goes
+  readOpen_ = false;
+  snapshotVersion_ = -1;
+  snapshotChildren_.clear();
+  snapshotKeys_.clear();
+  snapshotLeaves_.clear();
+  snapshotValues_.clear();
+  snapshotPrefetched_.clear();
+}
+
+DWORD RegistryStore::BeginRead() {
+  // Inside a write transaction the reads share it already.
+  if (readDepth_ == 0 && depth_ == 0) {
+    if (DWORD e = OpenReadTransaction()) return e;
+  }
+  ++readDepth_;
+  return ERROR_SUCCESS;
+}
+
+void RegistryStore::EndRead() {
+  if (readDepth_ == 0) return;
+  if (--readDepth_ == 0) CloseReadTransaction();
+}
+
 DWORD RegistryStore::Begin() {
+  // A write needs the latest state, which an older snapshot cannot be turned into.
+  if (depth_ == 0) CloseReadTransaction();
   DWORD e = Exec(depth_ == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested", ERROR_CANTWRITE);
   if (e == ERROR_SUCCESS) ++depth_;
+  else if (depth_ == 0 && readDepth_ > 0) OpenReadTransaction();
   return e;
 }
 
@@ -245,6 +295,7 @@ DWORD RegistryStore::Commit() {
     return e;
   }
   --depth_;
+  if (depth_ == 0 && readDepth_ > 0) OpenReadTransaction();
   return ERROR_SUCCESS;
 }
 
@@ -258,6 +309,7 @@ void RegistryStore::Rollback() {
     Exec("RELEASE nested", ERROR_CANTWRITE);
   }
   --depth_;
+  if (depth_ == 0 && readDepth_ > 0) OpenReadTransaction();
 }
 
 #define REG_PREPARE(var, sql, failure) \
@@ -265,17 +317,35 @@ void RegistryStore::Rollback() {
   if (!var.ok()) return FromSqlite(sqlite3_errcode(db_), failure)
 
 DWORD RegistryStore::CheckKeyExists(KeyId id) {
+  const bool snapshot = InSnapshot();
+  if (snapshot && snapshotKeys_.count(id)) return ERROR_SUCCESS;
   REG_PREPARE(q, "SELECT 1 FROM keys WHERE id = ?1", ERROR_CANTREAD);
   int rc = q.Int(1, id).Step();
-  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  if (rc == SQLITE_ROW) {
+    if (snapshot) snapshotKeys_.insert(id);
+    return ERROR_SUCCESS;
+  }
   return rc == SQLITE_DONE ? ERROR_KEY_DELETED : FromSqlite(rc, ERROR_CANTREAD);
 }
 
 DWORD RegistryStore::FindChild(KeyId parent, const std::string& name, KeyId& child) {
+  std::string folded = FoldRegistryName(name);
+  const bool snapshot = InSnapshot();
+  if (snapshot) {
+    auto it = snapshotChildren_.find(SnapshotChildName(parent, folded));
+    if (it != snapshotChildren_.end()) {
+      child = it->second;
+      return ERROR_SUCCESS;
+    }
+  }
   REG_PREPARE(q, "SELECT id FROM keys WHERE parent = ?1 AND name_folded = ?2", ERROR_CANTREAD);
-  int rc = q.Int(1, parent).Text(2, FoldRegistryName(name)).Step();
+  int rc = q.Int(1, parent).Text(2, folded).Step();
   if (rc == SQLITE_ROW) {
     child = q.ColumnInt(0);
+    if (snapshot) {
+      snapshotChildren_.emplace(SnapshotChildName(parent, folded), child);
+      snapshotKeys_.insert(child);
+    }
     return ERROR_SUCCESS;
   }
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : FromSqlite(rc, ERROR_CANTREAD);
@@ -342,24 +412,112 @@ DWORD RegistryStore::CountValues(KeyId id, DWORD& count) {
 }
 
 DWORD RegistryStore::ListSubkeys(KeyId id, std::vector<std::string>& names) {
-  REG_PREPARE(q, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name_folded", ERROR_CANTREAD);
   names.clear();
+  if (!InSnapshot()) {
+    REG_PREPARE(q, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name_folded", ERROR_CANTREAD);
+    q.Int(1, id);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) names.push_back(q.ColumnText(0));
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
+  }
+  // A walk opens the subkeys it has just listed and lists theirs in turn: what it will ask of
+  // them is answered here, in the same scan.
+  if (snapshotLeaves_.count(id)) return ERROR_SUCCESS;
+  REG_PREPARE(q,
+              "SELECT name, id, name_folded,"
+              " EXISTS(SELECT 1 FROM keys AS below WHERE below.parent = keys.id)"
+              " FROM keys WHERE parent = ?1 ORDER BY name_folded",
+              ERROR_CANTREAD);
+  std::vector<KeyId> children;
   q.Int(1, id);
   int rc;
-  while ((rc = q.Step()) == SQLITE_ROW) names.push_back(q.ColumnText(0));
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
+  while ((rc = q.Step()) == SQLITE_ROW) {
+    names.push_back(q.ColumnText(0));
+    const KeyId child = q.ColumnInt(1);
+    children.push_back(child);
+    snapshotChildren_.emplace(SnapshotChildName(id, q.ColumnText(2)), child);
+    snapshotKeys_.insert(child);
+    if (q.ColumnInt(3) == 0) snapshotLeaves_.insert(child);
+  }
+  if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTREAD);
+  return PrefetchValuesBelow(id, children);
+}
+
+DWORD RegistryStore::PrefetchValuesBelow(KeyId id, const std::vector<KeyId>& children) {
+  // Values of this size in all come in one scan; larger ones are read key by key instead.
+  constexpr size_t kPrefetchBytes = 8u << 20;
+  if (children.empty()) return ERROR_SUCCESS;
+  REG_PREPARE(q,
+              "SELECT v.key, v.seq, v.name, v.type, v.data FROM keys AS k"
+              " JOIN \"values\" AS v ON v.key = k.id WHERE k.parent = ?1",
+              ERROR_CANTREAD);
+  std::unordered_map<KeyId, std::vector<PrefetchedValue>> found;
+  for (KeyId child : children) found[child];  // a key without values has an empty list
+  size_t bytes = 0;
+  q.Int(1, id);
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW) {
+    PrefetchedValue entry;
+    entry.row = q.ColumnInt(1);
+    entry.value.name = q.ColumnText(2);
+    entry.value.type = static_cast<DWORD>(q.ColumnInt(3));
+    entry.value.data = q.ColumnBlob(4);
+    bytes += sizeof entry + entry.value.name.size() + entry.value.data.size();
+    if (bytes > kPrefetchBytes) return ERROR_SUCCESS;
+    found[q.ColumnInt(0)].push_back(std::move(entry));
+  }
+  if (rc != SQLITE_DONE) return FromSqlite(rc, ERROR_CANTREAD);
+  for (auto& entry : found) {
+    std::sort(entry.second.begin(), entry.second.end(),
+              [](const PrefetchedValue& x, const PrefetchedValue& y) { return x.row < y.row; });
+    snapshotPrefetched_[entry.first] = std::move(entry.second);
+  }
+  return ERROR_SUCCESS;
 }
 
 DWORD RegistryStore::ListValueRows(KeyId id, std::vector<int64_t>& rows) {
-  REG_PREPARE(q, "SELECT seq FROM \"values\" WHERE key = ?1 ORDER BY seq", ERROR_CANTREAD);
   rows.clear();
+  if (!InSnapshot()) {
+    REG_PREPARE(q, "SELECT seq FROM \"values\" WHERE key = ?1 ORDER BY seq", ERROR_CANTREAD);
+    q.Int(1, id);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) rows.push_back(q.ColumnInt(0));
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
+  }
+  // A walk reads every value it lists: the values of the key listed last are kept at hand,
+  // taken from what the listing of its parent read, or else from the same scan.
+  snapshotValues_.clear();
+  auto prefetched = snapshotPrefetched_.find(id);
+  if (prefetched != snapshotPrefetched_.end()) {
+    for (PrefetchedValue& entry : prefetched->second) {
+      rows.push_back(entry.row);
+      snapshotValues_[entry.row] = std::move(entry.value);
+    }
+    snapshotPrefetched_.erase(prefetched);
+    return ERROR_SUCCESS;
+  }
+  REG_PREPARE(q, "SELECT seq, name, type, data FROM \"values\" WHERE key = ?1 ORDER BY seq",
+              ERROR_CANTREAD);
   q.Int(1, id);
   int rc;
-  while ((rc = q.Step()) == SQLITE_ROW) rows.push_back(q.ColumnInt(0));
+  while ((rc = q.Step()) == SQLITE_ROW) {
+    rows.push_back(q.ColumnInt(0));
+    StoredValue& value = snapshotValues_[rows.back()];
+    value.name = q.ColumnText(1);
+    value.type = static_cast<DWORD>(q.ColumnInt(2));
+    value.data = q.ColumnBlob(3);
+  }
   return rc == SQLITE_DONE ? ERROR_SUCCESS : FromSqlite(rc, ERROR_CANTREAD);
 }
 
 DWORD RegistryStore::ValueInRow(int64_t row, StoredValue& value) {
+  if (InSnapshot()) {
+    auto it = snapshotValues_.find(row);
+    if (it != snapshotValues_.end()) {
+      value = it->second;
+      return ERROR_SUCCESS;
+    }
+  }
   REG_PREPARE(q, "SELECT name, type, data FROM \"values\" WHERE seq = ?1", ERROR_CANTREAD);
   int rc = q.Int(1, row).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
@@ -371,10 +529,15 @@ DWORD RegistryStore::ValueInRow(int64_t row, StoredValue& value) {
 }
 
 DWORD RegistryStore::ListingStamp(ListingStampValue& stamp) {
-  REG_PREPARE(q, "PRAGMA data_version", ERROR_CANTREAD);
-  int rc = q.Step();
-  if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
-  stamp.dataVersion = q.ColumnInt(0);
+  if (InSnapshot() && snapshotVersion_ >= 0) {
+    stamp.dataVersion = snapshotVersion_;
+  } else {
+    REG_PREPARE(q, "PRAGMA data_version", ERROR_CANTREAD);
+    int rc = q.Step();
+    if (rc != SQLITE_ROW) return FromSqlite(rc, ERROR_CANTREAD);
+    stamp.dataVersion = q.ColumnInt(0);
+    if (InSnapshot()) snapshotVersion_ = stamp.dataVersion;
+  }
   stamp.ownChanges = sqlite3_total_changes64(db_);
   stamp.rollbacks = rollbacks_;
   return ERROR_SUCCESS;

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/errors.h"
@@ -53,6 +55,10 @@ class RegistryStore {
   DWORD Commit();
   void Rollback();
   bool InTransaction() const { return depth_ > 0; }
+  // A read snapshot: the reads up to the matching EndRead share one read transaction. A write
+  // transaction begun inside ends it, and the snapshot takes a fresh one when the write is over.
+  DWORD BeginRead();
+  void EndRead();
 
   DWORD CheckKeyExists(KeyId id);  // ERROR_KEY_DELETED when it is gone
   DWORD FindChild(KeyId parent, const std::string& name, KeyId& child);  // ERROR_FILE_NOT_FOUND
@@ -85,11 +91,30 @@ class RegistryStore {
   DWORD Setup();
   sqlite3_stmt* Prepare(const char* sql);
   DWORD Exec(const char* sql, DWORD failure);
+  // Whether the reads run in one snapshot of this connection's own, which nothing changes.
+  bool InSnapshot() const { return readOpen_ && depth_ == 0; }
+  DWORD OpenReadTransaction();
+  DWORD PrefetchValuesBelow(KeyId id, const std::vector<KeyId>& children);
+  void CloseReadTransaction();
 
   sqlite3* db_;
   std::map<const char*, sqlite3_stmt*> statements_;
   int depth_ = 0;
   int64_t rollbacks_ = 0;
+  int readDepth_ = 0;
+  bool readOpen_ = false;
+  // What a snapshot has answered already; it cannot change until the snapshot ends.
+  int64_t snapshotVersion_ = -1;
+  std::unordered_map<std::string, KeyId> snapshotChildren_;  // by parent and folded name
+  std::unordered_set<KeyId> snapshotKeys_;                    // known to exist
+  std::unordered_set<KeyId> snapshotLeaves_;                  // known to have no subkeys
+  std::map<int64_t, StoredValue> snapshotValues_;             // of the key listed last
+  struct PrefetchedValue {
+    int64_t row = 0;
+    StoredValue value;
+  };
+  // Values of keys whose parent was listed, until the key's own values are listed.
+  std::unordered_map<KeyId, std::vector<PrefetchedValue>> snapshotPrefetched_;
 };
 
 }  // namespace platform::posix

@@ -37,6 +37,7 @@ MappedView::~MappedView() {
 void File::Close() {
   if (fd_ >= 0) win32api::CloseAnyHandle(H(fd_));
   fd_ = -1;
+  openSize_ = 0;
 }
 
 bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition disposition,
@@ -61,7 +62,15 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     win32api::CloseAnyHandle(h);
     return Fail(error);
   }
+  uint64_t size = 0;  // what CREATE_NEW, CREATE_ALWAYS and TRUNCATE_EXISTING leave
+  const bool kept = disposition == Disposition::OpenExisting || disposition == Disposition::OpenAlways;
+  if (kept && !win32api::FileSize(h, size)) {
+    DWORD error = GetLastError();
+    win32api::CloseAnyHandle(h);
+    return Fail(error);
+  }
   fd_ = Slot(h);
+  openSize_ = size;
   SetLastError(opened == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include "platform/file_handle.h"
+#include "platform/win32/handle_slot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
@@ -73,7 +74,36 @@ bool AppendToFile(const std::string& path, const void* data, size_t size) {
   return ok;
 }
 
-// Windows paths need no translation: each append is AppendToFile's.
-bool FileAppender::Append(const void* data, size_t size) { return AppendToFile(path_, data, size); }
+FileAppender::~FileAppender() { Close(); }
+
+void FileAppender::Close() {
+  if (handle_ != -1) win32api::CloseAnyHandle(win32::H(handle_));
+  handle_ = -1;
+}
+
+// Opened as AppendToFile opens (Windows refuses a read-only file or a folder there), then kept;
+// others who share writing may append while it is open.
+bool FileAppender::Append(const void* data, size_t size) {
+  if (handle_ == -1) {
+    win32api::Handle h =
+        win32api::OpenFileHandle(Wide(path_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 4, true);
+    if (h == win32api::InvalidHandle()) return false;
+    handle_ = win32::Slot(h);
+  }
+  const auto* at = static_cast<const uint8_t*>(data);
+  bool ok = true;
+  while (ok && size > 0) {
+    uint32_t chunk = size > (1u << 30) ? (1u << 30) : static_cast<uint32_t>(size);
+    ok = win32api::WriteTo(win32::H(handle_), at, chunk);
+    at += chunk;
+    size -= chunk;
+  }
+  if (!ok) {
+    const DWORD error = GetLastError();
+    Close();  // the next append opens the file again
+    SetLastError(error);
+  }
+  return ok;
+}
 
 }  // namespace platform

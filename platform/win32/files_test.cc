@@ -69,55 +69,27 @@ TEST_F(FilesTest, AppendingAddsAtTheEnd) {
   EXPECT_EQ(std::string(data.begin(), data.end()), "one\r\ntwo\r\n");
 }
 
-// A FileAppender answers as AppendToFile does, whatever happens to the file between appends.
-TEST_F(FilesTest, AppenderAppendsAsAppendToFileDoes) {
-  ASSERT_TRUE(CreateDirectory(Path("logs")));
-  FileAppender appender(Path("logs\\b.log"));
-  EXPECT_EQ(appender.GetPath(), Path("logs\\b.log"));
-  struct Step {
-    const char* what;
-    void (*change)(const std::string& file);  // on each of the two files
-    DWORD error;                              // ERROR_SUCCESS: appended
-  } steps[] = {
-      {"first append makes the file", [](const std::string&) {}, ERROR_SUCCESS},
-      {"later ones add to it", [](const std::string&) {}, ERROR_SUCCESS},
-      {"deleted", [](const std::string& f) { DeleteFile(f); }, ERROR_SUCCESS},
-      {"a folder in its place", [](const std::string& f) { DeleteFile(f), CreateDirectory(f); },
-       ERROR_ACCESS_DENIED},
-      {"its folder gone",
-       [](const std::string& f) {
-         RemoveDirectory(f);
-         RemoveDirectory(f.substr(0, f.rfind('\\')));
-       },
-       ERROR_PATH_NOT_FOUND},
-      {"its folder back under another spelling",
-       [](const std::string& f) { CreateDirectory(f.substr(0, f.rfind('\\') - 4) + "LOGS"); },
-       ERROR_SUCCESS},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change(Path("logs\\a.log"));
-    step.change(Path("logs\\b.log"));
-    const std::string line = std::string(step.what) + "\r\n";
+// A FileAppender opens its file at the first append that finds it and keeps it for the run.
+TEST_F(FilesTest, AppenderKeepsTheFileItOpened) {
+  {
+    FileAppender appender(Path("logs\\b.log"));
+    EXPECT_EQ(appender.GetPath(), Path("logs\\b.log"));
     SetLastError(0);
-    const bool viaFunction = AppendToFile(Path("logs\\a.log"), line.data(), line.size());
-    const DWORD errorA = GetLastError();
-    SetLastError(0);
-    const bool viaAppender = appender.Append(line.data(), line.size());
-    EXPECT_EQ(viaFunction, step.error == ERROR_SUCCESS);
-    if (!viaFunction) {
-      EXPECT_EQ(errorA, step.error);
-    }
-    EXPECT_EQ(viaAppender, viaFunction);
-    if (!viaAppender) {
-      EXPECT_EQ(GetLastError(), errorA);
-    }
+    EXPECT_FALSE(appender.Append("lost\r\n", 6));  // no folder yet: this line is lost
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    ASSERT_TRUE(CreateDirectory(Path("LOGS")));
+    ASSERT_TRUE(appender.Append("one\r\n", 5));
+    ASSERT_TRUE(appender.Append("two\r\n", 5));
   }
-  std::vector<uint8_t> a, b;
-  ASSERT_TRUE(ReadWholeFile(Path("LOGS\\b.log"), b));
-  EXPECT_EQ(std::string(b.begin(), b.end()), "its folder back under another spelling\r\n");
-  ASSERT_TRUE(ReadWholeFile(Path("LOGS\\a.log"), a));
-  EXPECT_EQ(a, b);
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(ReadWholeFile(Path("logs\\b.log"), data));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "one\r\ntwo\r\n");
+
+  ASSERT_TRUE(CreateDirectory(Path("logs\\c.log")));
+  FileAppender folder(Path("logs\\c.log"));
+  SetLastError(0);
+  EXPECT_FALSE(folder.Append("x", 1));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 // What is not a file on a disk is refused, as the machine image refuses FIFOs and devices.

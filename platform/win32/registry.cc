@@ -83,5 +83,8 @@ LONG RegSetReadOnly(HKEY, const std::string&, bool) { return ERROR_NOT_SUPPORTED
 LONG RegBeginTransaction() { return ERROR_NOT_SUPPORTED; }
 LONG RegCommitTransaction() { return ERROR_NOT_SUPPORTED; }
 void RegRollbackTransaction() {}
+// Each call reads the live registry, as Windows' own tools do.
+LONG RegBeginReadSnapshot() { return ERROR_SUCCESS; }
+void RegEndReadSnapshot() {}
 
 }  // namespace platform

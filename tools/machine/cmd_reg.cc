@@ -208,6 +208,7 @@ int Query(const Args& args) {
   bool oneValue = a.Has("v") || a.Has("ve");
 
   std::string out = "\n";
+  const RegReadSnapshot snapshot;  // the whole listing shows one state of the registry
   if (oneValue && !a.Has("s")) {
     RegKey h;
     if (LONG rc = RegOpenKeyEx(key.root, key.subKey, KEY_READ, h.Receive())) return Failed(rc);
@@ -304,7 +305,10 @@ int Delete(const Args& args) {
       return Failed(rc);
     if (a.Has("va")) {
       std::vector<Value> all;
-      rc = ReadValues(h.Get(), all);
+      {
+        const RegReadSnapshot snapshot;
+        rc = ReadValues(h.Get(), all);
+      }
       if (rc == ERROR_SUCCESS && (rc = RegBeginTransaction()) == ERROR_SUCCESS) {
         for (const Value& v : all)
           if ((rc = RegDeleteValue(h.Get(), v.name))) break;
@@ -333,7 +337,10 @@ int Export(const Args& args) {
   if (!a.Has("y") && GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES)
     return Error(fmt::format("{} already exists; add /y to overwrite it.", file));
   std::vector<uint8_t> bytes;
-  if (!ExportRegFile(key, bytes, problem)) return Error(problem);
+  {
+    const RegReadSnapshot snapshot;  // the file holds one state of the registry
+    if (!ExportRegFile(key, bytes, problem)) return Error(problem);
+  }
   if (!WriteWholeFile(file, bytes.data(), bytes.size()))
     return Error(fmt::format("Cannot write {}: {}", file, FileErrorText(GetLastError())));
   fmt::print("{}", kDone);
