@@ -7,24 +7,6 @@
 
 namespace {
 
-// Every string of a multi-string, empty ones included: a deletion's target is an empty string
-// in the middle of the list.
-std::vector<std::string> SplitKeepingEmpty(const std::vector<uint8_t>& data) {
-  std::vector<std::string> strings;
-  std::u16string current;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-    if (unit != 0) {
-      current += unit;
-      continue;
-    }
-    strings.push_back(platform::Utf16ToUtf8(current));
-    current.clear();
-  }
-  if (!current.empty()) strings.push_back(platform::Utf16ToUtf8(current));
-  return strings;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() &&
          platform::EqualsNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
@@ -65,7 +47,7 @@ std::vector<std::string> ReadPendingOperationPaths() {
     return {};
   data.resize(size);
   std::vector<std::string> paths;
-  for (std::string& s : SplitKeepingEmpty(data))
+  for (std::string& s : platform::SplitMultiStringKeepingEmpty(data.data(), data.size()))
     if (!s.empty()) paths.push_back(std::move(s));
   return paths;
 }

@@ -87,6 +87,9 @@ std::string RootName(HKEY root);  // "HKEY_LOCAL_MACHINE"
 // Multi-string helpers: UTF-16LE bytes with a NUL after each string and one more at the end.
 std::vector<uint8_t> MakeMultiString(const std::vector<std::string>& strings);
 std::vector<std::string> SplitMultiString(const uint8_t* data, size_t size);
+// Every string, empty ones included, for values whose lists hold empty strings (a pending
+// deletion's target): the value's final NUL closes the list, a last string may lack its NUL.
+std::vector<std::string> SplitMultiStringKeepingEmpty(const uint8_t* data, size_t size);
 
 // One read snapshot for the life of the object; a snapshot that cannot be had leaves every read
 // taking its own, as without it.

@@ -20,9 +20,9 @@
 #include "core/system_helpers.h"
 #include "events/view/event_list_view.h"
 #include "platform/paths.h"
-#include "widgets/about_box.h"
-#include "widgets/program_icon.h"
-#include "widgets/window_menu.h"
+#include "widgets/view/about_box.h"
+#include "widgets/view/program_icon.h"
+#include "widgets/view/window_menu.h"
 
 namespace {
 

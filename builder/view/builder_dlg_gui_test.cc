@@ -19,11 +19,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "widgets/about_box.h"
+#include "widgets/view/about_box.h"
 #include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_dlg.h"
 #include "builder/view/builder_prompts.h"
-#include "widgets/window_menu.h"
+#include "widgets/view/window_menu.h"
 #include "core/package.h"
 #include "events/view/event_list_view.h"
 #include "platform/files.h"

@@ -17,7 +17,7 @@
 #include "installer/view/static_header.h"
 #include "installer/view/setup_info.h"
 #include "installer/view/window_message_boxes.h"
-#include "widgets/program_icon.h"
+#include "widgets/view/program_icon.h"
 
 namespace {
 

@@ -65,4 +65,27 @@ std::vector<std::string> SplitMultiString(const uint8_t* data, size_t size) {
   return strings;
 }
 
+std::vector<std::string> SplitMultiStringKeepingEmpty(const uint8_t* data, size_t size) {
+  std::vector<std::string> strings;
+  std::u16string current;
+  bool open = false;
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c == 0) {
+      strings.push_back(Utf16ToUtf8(current));
+      current.clear();
+      open = false;
+    } else {
+      current += c;
+      open = true;
+    }
+  }
+  if (open) {
+    strings.push_back(Utf16ToUtf8(current));  // a last string without its NUL
+  } else if (!strings.empty() && strings.back().empty()) {
+    strings.pop_back();  // the NUL that ends the list
+  }
+  return strings;
+}
+
 }  // namespace platform

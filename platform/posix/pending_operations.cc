@@ -27,31 +27,6 @@ constexpr const char* kNtPrefix = "\\??\\";
 
 bool FailWith(LONG rc) { return Fail(static_cast<DWORD>(rc)); }
 
-// Every string of the value, empty ones included: a deletion's target is an empty string, so
-// the list cannot stop at the first one. The value's final NUL closes the list.
-std::vector<std::string> SplitKeepingEmpty(const std::vector<uint8_t>& data) {
-  std::vector<std::string> strings;
-  std::u16string current;
-  bool open = false;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) {
-      strings.push_back(Utf16ToUtf8(current));
-      current.clear();
-      open = false;
-    } else {
-      current += c;
-      open = true;
-    }
-  }
-  if (open) {
-    strings.push_back(Utf16ToUtf8(current));  // a last string without its NUL
-  } else if (!strings.empty() && strings.back().empty()) {
-    strings.pop_back();  // the NUL that ends the list
-  }
-  return strings;
-}
-
 std::vector<uint8_t> JoinStrings(const std::vector<std::string>& strings) {
   std::vector<uint8_t> data;
   for (const std::string& s : strings) {
@@ -76,7 +51,7 @@ bool ReadStrings(HKEY key, std::vector<std::string>& strings) {
   rc = RegQueryValueEx(key, kValueName, &type, data.data(), &size);
   if (rc != static_cast<LONG>(ERROR_SUCCESS)) return FailWith(rc);
   data.resize(size);
-  strings = SplitKeepingEmpty(data);
+  strings = SplitMultiStringKeepingEmpty(data.data(), data.size());
   return true;
 }
 

@@ -12,9 +12,9 @@
 #include "presetup/local_pages.h"
 #include "presetup/notice_clicks.h"
 #include "presetup/notice_size.h"
-#include "widgets/about_box.h"
-#include "widgets/program_icon.h"
-#include "widgets/window_menu.h"
+#include "widgets/view/about_box.h"
+#include "widgets/view/program_icon.h"
+#include "widgets/view/window_menu.h"
 
 namespace {
 

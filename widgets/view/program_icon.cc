@@ -1,4 +1,4 @@
-#include "widgets/program_icon.h"
+#include "widgets/view/program_icon.h"
 
 #include <cstdint>
 #include <vector>

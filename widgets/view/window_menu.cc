@@ -1,4 +1,4 @@
-#include "widgets/window_menu.h"
+#include "widgets/view/window_menu.h"
 
 #include <memory>
 

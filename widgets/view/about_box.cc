@@ -1,4 +1,4 @@
-#include "widgets/about_box.h"
+#include "widgets/view/about_box.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
