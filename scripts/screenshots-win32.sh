@@ -21,39 +21,16 @@ source scripts/wine-windows.sh
 # shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
 
-prefixes=()
-finish() {
-  for p in "${prefixes[@]}"; do WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
-  stop_display
-}
-trap finish EXIT
-new_prefix() {  # new_prefix FOLDER: a fresh Windows XP prefix, Wine drawing its own frames
-  rm -rf "$1"
-  mkdir -p "$1"
-  prefixes+=("$1")
-  export WINEPREFIX="$1"
-  wineserver -p
-  wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
+trap wine_finish EXIT
+new_prefix() {  # new_prefix FOLDER: a fresh prefix, Wine drawing its own frames
+  wine_new_prefix "$1"
   wine_unmanaged_windows
-}
-# shoot WINDOW FILE: once two shots in a row are the same (the window has painted).
-shoot() {
-  local previous="" current i
-  for i in $(seq 40); do
-    import -window "$1" "$2.tmp.png" 2>/dev/null || { sleep 0.25; continue; }
-    current="$(convert "$2.tmp.png" rgba:- | md5sum)"
-    [ "$current" == "$previous" ] && break
-    previous="$current"
-    sleep 0.25
-  done
-  mv "$2.tmp.png" "$2"
 }
 # shoot_around WINDOW FILE: the screen around a window, for what opens beside it (a menu).
 shoot_around() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  shoot root "$2.root.png"
+  xd_geometry "$1"
+  xd_shot root "$2.root.png"
   convert "$2.root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
   rm -f "$2.root.png"
 }
@@ -71,34 +48,31 @@ cp "$fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
 (cd "$config" && exec wine "$bin/GlavenSetup.exe" >/dev/null 2>&1) &
 builder_pid=$!
 builder_click() { click_units "$1" 420 268 "$2" "$3"; }
-dialog="$(wait_window 'Glaven Setup')"
-shoot "$dialog" "$out/builder.png"
+dialog="$(xd_window 'Glaven Setup')"
+xd_shot "$dialog" "$out/builder.png"
 builder_click "$dialog" 381 168  # Build
-box="$(wait_window GlavenSetup)"
-shoot "$box" "$out/builder_question.png"
+box="$(xd_window GlavenSetup)"
+xd_shot "$box" "$out/builder_question.png"
 xdotool key n
-chooser="$(wait_window 'Save As')"
+chooser="$(xd_window 'Save As')"
 xdotool type --delay 20 built
-shoot "$chooser" "$out/builder_save.png"
+xd_shot "$chooser" "$out/builder_save.png"
 xdotool key Return
-wait_file "$config/built.exe"
-shoot "$dialog" "$out/builder_after_build.png"
-wait_focus "$dialog"
+xd_written "$config/built.exe"
+xd_shot "$dialog" "$out/builder_after_build.png"
+xd_focused "$dialog"
 xdotool key alt+space
 shoot_around "$dialog" "$out/builder_system_menu.png"
 xdotool key Up Return
-about="$(wait_window 'About ZentorSetup')"
-shoot "$about" "$out/builder_about.png"
+about="$(xd_window 'About ZentorSetup')"
+xd_shot "$about" "$out/builder_about.png"
 xdotool key Return
-wait_gone "$about"
+xd_closed "$about"
 builder_click "$dialog" 334 255  # OK
 wait "$builder_pid" || true
 
 # ---- The wizard ----
 new_prefix "$work/prefix-wizard"
-aliases='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
-wine reg add "$aliases" /v lsass /t REG_MULTI_SZ /d 'netlogon\0lsarpc\0samr\0protected_storage' /f >/dev/null 2>&1
-wine reg add "$aliases" /v ntsvcs /t REG_MULTI_SZ /d 'eventlog\0scerpc\0svcctl' /f >/dev/null 2>&1
 # The example, with a filter installer that holds the run until the progress page is taken.
 config="$work/wizard-config"
 rm -rf "$config"

@@ -23,6 +23,9 @@ export WINEDEBUG=-all
 # No downloads of the .NET and HTML engines while a prefix is made.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
+source scripts/wine-windows.sh
+trap wine_finish EXIT
+
 passed=0
 failed=0
 check() {  # check DESCRIPTION COMMAND...
@@ -34,29 +37,6 @@ check() {  # check DESCRIPTION COMMAND...
     failed=$((failed + 1))
     echo "FAIL: $what"
   fi
-}
-
-prefixes=()
-stop_servers() {
-  for p in "${prefixes[@]}"; do WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
-}
-trap stop_servers EXIT
-
-# A fresh prefix set up as the product's machines are: Windows XP, no crash dialog, the pipe
-# aliases that XP has and Wine lacks. Its server keeps running until the end of the script.
-new_prefix() {
-  local prefix="$1"
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
-  prefixes+=("$prefix")
-  export WINEPREFIX="$prefix"
-  wineserver -p
-  wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  local aliases='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
-  wine reg add "$aliases" /v lsass /t REG_MULTI_SZ /d 'netlogon\0lsarpc\0samr\0protected_storage' /f >/dev/null 2>&1
-  wine reg add "$aliases" /v ntsvcs /t REG_MULTI_SZ /d 'eventlog\0scerpc\0svcctl' /f >/dev/null 2>&1
 }
 
 # What Windows answers, without the carriage returns.
@@ -89,9 +69,26 @@ row_of_run() {  # ROW MODE COMMAND_LINE_END
 }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
 same() { [ "$1" == "$2" ]; }
+# The verdict of glaven-pack verify is its last line, after the code signature's row.
+signature_valid() { same "$(tail -n 1 <<<"$1")" "signature: valid"; }
+# run_setup FOLDER OUT ARG...: FOLDER's setup.exe with ARGs, all it prints in OUT, its exit code
+# in $code.
+run_setup() {
+  local folder="$1" out="$2"
+  shift 2
+  code=0
+  (cd "$folder" && wine setup.exe "$@" >"$out" 2>&1) || code=$?
+}
+# run_test_exe TEST.exe: a test program, its output shown when it fails.
+run_test_exe() {
+  local name
+  name="$(basename "$1" .exe)"
+  wine "$1" --gtest_brief=1 >"$work/$name.txt" 2>&1 && return
+  tail -40 "$work/$name.txt"
+  return 1
+}
 
-new_prefix "$work/prefix"
-drive_c="$WINEPREFIX/drive_c"
+wine_new_prefix "$work/prefix"
 # Asked before the installer's restart, which the next command could meet halfway.
 appdata="$(win cmd /c 'echo %APPDATA%')"
 check "the user's application data folder is known" test -n "$appdata"
@@ -142,36 +139,21 @@ check "GlavenSetup.exe carries the manifest of the version 6 common controls" \
 for test in "$bin"/*_test.exe; do
   name="$(basename "$test" .exe)"
   case "$name" in *_gui_test) continue ;; esac  # windows: run below, in a prefix of their own
-  if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-    tail -40 "$work/$name.txt"
-  fi
+  check "$name" run_test_exe "$test"
 done
 
 # ---- The views' windows, in-process, driven by control id ----
 # Wine's null display driver: real dialogs and controls, no X server.
 gui_prefix="$work/prefix-gui"
-new_prefix "$gui_prefix"
+wine_new_prefix "$gui_prefix"
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # The desktop process of the boot holds the driver it found: start the prefix again.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-wineserver -p
+wine_restart_server
 for test in "$bin"/*_gui_test.exe; do
   [ -e "$test" ] || continue
-  name="$(basename "$test" .exe)"
-  if wine "$test" --gtest_brief=1 >"$work/$name.txt" 2>&1; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-    tail -40 "$work/$name.txt"
-  fi
+  check "$(basename "$test" .exe)" run_test_exe "$test"
 done
-export WINEPREFIX="$work/prefix"
+wine_use_prefix "$work/prefix"
 
 # ---- The signature across the sides ----
 e2e="$work/e2e"
@@ -197,9 +179,8 @@ prepare_config() {
 }
 prepare_config "$e2e/config" NDISInst.exe
 check "the Windows glaven-pack builds setup.exe" test -s "$e2e/setup.exe"
-verified="$(build/bin/glaven-pack verify "$e2e/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
-# The verdict is the last line, after the code signature's row.
-check "the Linux glaven-pack verifies it" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+check "the Linux glaven-pack verifies it" \
+  signature_valid "$(build/bin/glaven-pack verify "$e2e/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
 
 # A move left for the next start: the installer's restart must carry it out.
 echo pending >"$drive_c/glaven_pending.txt"
@@ -208,10 +189,7 @@ session='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager'
 check "the delayed deletion is recorded in Windows' form" \
   has "$(query "$session" /v PendingFileRenameOperations)" '\??\C:\glaven_pending.txt'
 
-set +e
-(cd "$e2e" && GLAVEN_COMDLL_MARK="$e2e/registered.txt" wine setup.exe -silent >"$e2e/setup_out.txt" 2>&1)
-code=$?
-set -e
+GLAVEN_COMDLL_MARK="$e2e/registered.txt" run_setup "$e2e" "$e2e/setup_out.txt" -silent
 check "setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the restart" settle
 
@@ -300,10 +278,10 @@ check "glaven-pack list finds the package before the certificate table" \
   same "$(without_code_signature <<<"$signed_list")" "$(without_code_signature <<<"$unsigned_list")"
 check "glaven-pack list names the certificate table" \
   has "$signed_list" "code signature: Authenticode certificate table, "
-verified="$(build/bin/glaven-pack verify "$signed/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies the package's signature" same "$(tail -n 1 <<<"$verified")" "signature: valid"
-verified="$(cd "$signed" && win "$bin/glaven-pack.exe" verify setup.exe --public-key ../e2e/config || true)"
-check "the Windows glaven-pack verifies it too" same "$(tail -n 1 <<<"$verified")" "signature: valid"
+check "the Linux glaven-pack verifies the package's signature" \
+  signature_valid "$(build/bin/glaven-pack verify "$signed/setup.exe" --public-key "$e2e/config" 2>&1 || true)"
+check "the Windows glaven-pack verifies it too" \
+  signature_valid "$(cd "$signed" && win "$bin/glaven-pack.exe" verify setup.exe --public-key ../e2e/config || true)"
 
 # What an installation left on the machine: the log, the files with their bytes, the registry.
 installed_state() {
@@ -321,12 +299,8 @@ installed_state() {
   done
 }
 installed_state >"$signed/unsigned_state.txt"
-new_prefix "$work/prefix-signed"
-drive_c="$WINEPREFIX/drive_c"
-set +e
-(cd "$signed" && GLAVEN_COMDLL_MARK="$signed/registered.txt" wine setup.exe -silent >/dev/null 2>&1)
-code=$?
-set -e
+wine_new_prefix "$work/prefix-signed"
+GLAVEN_COMDLL_MARK="$signed/registered.txt" run_setup "$signed" /dev/null -silent
 check "the signed setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the restart" settle
 installed_state >"$signed/signed_state.txt"
@@ -335,14 +309,11 @@ check "the signed installer installs exactly what the unsigned one does" \
 check "the signed installer registered the shell extension once" \
   same "$(cat "$signed/registered.txt" 2>/dev/null)" DllRegisterServer
 # The next block looks at the first prefix again.
-export WINEPREFIX="$work/prefix"
-drive_c="$WINEPREFIX/drive_c"
+wine_use_prefix "$work/prefix"
 
 # ---- The wizard by hand: the interactive installation leaves what the silent one left ----
-source scripts/wine-windows.sh
 # shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
-trap 'stop_servers; stop_display' EXIT
 # What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
 # installer stand-ins differ), the registry values, the shortcuts.
 left_by_installation() {
@@ -367,9 +338,8 @@ wizard_work="$work/e2e-wizard"
 rm -rf "$wizard_work"
 mkdir -p "$wizard_work"
 start_display
-new_prefix "$work/prefix-wizard"
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-drive_c="$WINEPREFIX/drive_c"
+wine_new_prefix "$work/prefix-wizard"
+wine_unmanaged_windows
 # The silent run's folder and keys, with a filter installer that holds the run until the
 # progress page is taken.
 cp -r "$e2e/config" "$wizard_work/config"
@@ -397,20 +367,15 @@ for page in license exit_question accepted summary progress done restart; do
 done
 wineserver -k
 stop_display
-export WINEPREFIX="$work/prefix"
-drive_c="$WINEPREFIX/drive_c"
+wine_use_prefix "$work/prefix"
 
 # ---- A failing filter installer, in a prefix of its own ----
-new_prefix "$work/prefix-failure"
-drive_c="$WINEPREFIX/drive_c"
+wine_new_prefix "$work/prefix-failure"
 failure="$work/e2e-failure"
 rm -rf "$failure"
 mkdir -p "$failure"
 prepare_config "$failure/config" NDISInst_zero.exe
-set +e
-(cd "$failure" && GLAVEN_COMDLL_MARK="$failure/registered.txt" wine setup.exe -silent >"$failure/setup_out.txt" 2>&1)
-code=$?
-set -e
+GLAVEN_COMDLL_MARK="$failure/registered.txt" run_setup "$failure" "$failure/setup_out.txt" -silent
 check "a failing filter installer gives exit code 4" same "$code" 4
 check "the prefix is back after the restart" settle
 check "the user is told of the uninstall" \
@@ -425,8 +390,7 @@ check "the cleanup program ran once" same "$(cat "$drive_c/q7clean_ran.txt" 2>/d
 # -norestart with the exit code 3010, a run refused while a restart is still due, and the alias
 # twins of a repeated fresh installation. The exit code is read twice over: as a Linux shell sees
 # it (its low eight bits, 194 for 3010) and as a Windows program does (%ERRORLEVEL% of cmd).
-new_prefix "$work/prefix-unattended"
-drive_c="$WINEPREFIX/drive_c"
+wine_new_prefix "$work/prefix-unattended"
 unattended="$work/e2e-unattended"
 rm -rf "$unattended"
 mkdir -p "$unattended"
@@ -439,10 +403,7 @@ echo pending >"$drive_c/glaven_pending.txt"
 wine "$bin/delayed_move.exe" 'C:\glaven_pending.txt' '' >/dev/null 2>&1
 restart_row="Restart required: restart the computer to finish the installation"
 
-set +e
-(cd "$unattended" && wine setup.exe -silent -norestart >"$unattended/out1.txt" 2>&1)
-code=$?
-set -e
+run_setup "$unattended" "$unattended/out1.txt" -silent -norestart
 check "-norestart: a Linux shell sees 3010's low eight bits" same "$code" $((3010 % 256))
 check "-norestart: standard error says a restart is due" \
   has "$(cat "$unattended/out1.txt")" "GlavenSetup: $restart_row"
@@ -478,10 +439,7 @@ wineboot -r >/dev/null 2>&1
 check "the prefix is back after wineboot -r" settle
 check "the restart deleted the old cleanup tool" \
   test ! -e "$drive_c/Program Files/Vorantis/Q7/Q7Clean.exe_old"
-set +e
-(cd "$unattended" && GLAVEN_COMDLL_MARK="$unattended/registered.txt" wine setup.exe -silent >"$unattended/out4.txt" 2>&1)
-code=$?
-set -e
+GLAVEN_COMDLL_MARK="$unattended/registered.txt" run_setup "$unattended" "$unattended/out4.txt" -silent
 check "after the restart setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the installer's restart" settle
 check "after the restart the run installs" test -f "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
@@ -499,11 +457,9 @@ check "setup.exe /? prints its usage on standard output and exits with 0" \
 # An X server of its own; Wine draws its own frames (Managed=N) so that keys reach the focused
 # window at once. Build, No to the signing question, a name typed into the save dialog; the
 # Linux glaven-pack then verifies what was written.
-source scripts/wine-windows.sh
-trap 'stop_servers; stop_display' EXIT
 builder_click() { click_units "$1" 420 268 "$2" "$3"; }  # the builder's template is 420 x 268
 start_display
-new_prefix "$work/prefix-builder"
+wine_new_prefix "$work/prefix-builder"
 wine_unmanaged_windows
 builder_e2e="$work/e2e-builder"
 rm -rf "$builder_e2e"
@@ -513,25 +469,25 @@ rm -f "$builder_e2e/setup.exe"
 (cd "$builder_e2e/config" && exec wine "$bin/GlavenSetup.exe" >"$builder_e2e/builder_out.txt" 2>&1) &
 builder_pid=$!
 built=""
-if dialog="$(wait_window 'Glaven Setup')"; then
+if dialog="$(xd_window 'Glaven Setup')"; then
   builder_click "$dialog" 381 168 || true  # Build
-  if box="$(wait_window GlavenSetup)"; then
+  if box="$(xd_window GlavenSetup)"; then
     xdotool key n || true
-    if chooser="$(wait_window 'Save As')"; then
+    if chooser="$(xd_window 'Save As')"; then
       xdotool type --delay 20 built || true
       xdotool key Return || true
-      wait_file "$builder_e2e/config/built.exe" && built=yes
+      xd_written "$builder_e2e/config/built.exe" && built=yes
     fi
   fi
   # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
   # Wine" with the same mnemonic above it), once the dialog has the focus back from the save
   # dialog; asked for again when the keys missed the menu all the same.
   for attempt in 1 2 3; do
-    wait_focus "$dialog" || true
+    xd_focused "$dialog" || true
     xdotool key alt+space Up Return || true
-    if about="$(wait_window 'About ZentorSetup' 5 2>/dev/null)"; then
+    if about="$(XD_TIMEOUT=5 xd_window 'About ZentorSetup' 2>/dev/null)"; then
       xdotool key Return || true
-      wait_gone "$about" && about=yes
+      xd_closed "$about" && about=yes
       break
     fi
     xdotool key Escape || true
@@ -540,14 +496,11 @@ if dialog="$(wait_window 'Glaven Setup')"; then
 fi
 check "the builder dialog's Build writes the installer under the typed name" test -n "$built"
 check "the About item of the system menu opens the About box" same "${about:-}" yes
-builder_closed=""
-for i in $(seq 120); do kill -0 "$builder_pid" 2>/dev/null || { builder_closed=yes; break; }; sleep 0.25; done
-check "OK closes the builder dialog" test -n "$builder_closed"
+check "OK closes the builder dialog" xd_ended "$builder_pid"
 kill "$builder_pid" 2>/dev/null || true
 check "No to the question signs nothing in the current folder" test ! -e "$builder_e2e/config/q7clean_glaven.exe"
-verified="$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
-check "the Linux glaven-pack verifies the builder dialog's installer" \
-  same "$(tail -n 1 <<<"$verified")" "signature: valid"
+check "the Linux glaven-pack verifies the builder dialog's installer" signature_valid \
+  "$(build/bin/glaven-pack verify "$builder_e2e/config/built.exe" --public-key "$builder_e2e/config" 2>&1 || true)"
 stop_display
 
 echo "win32: $passed passed, $failed failed"

@@ -33,12 +33,35 @@ xd_find() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 _xd_found() { XD_FOUND=$(xd_find "$1"); [ -n "$XD_FOUND" ]; }
 _xd_missing() { [ -z "$(xd_find "$1")" ]; }
 
-# Waits for a shown window titled exactly $1 and prints its id.
-xd_window() { xd_until _xd_found "$1" && echo "$XD_FOUND"; }
+# Waits for a shown window titled exactly $1 and prints its id. When none comes, says which
+# windows are shown, and with XD_FAILURE_SHOT set keeps a screenshot of the screen there.
+xd_window() {
+  xd_until _xd_found "$1" && { echo "$XD_FOUND"; return; }
+  local id
+  echo "no window titled \"$1\" appeared; the windows shown:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  \"$(xdotool getwindowname "$id" 2>/dev/null)\"" >&2
+  done
+  [ -z "${XD_FAILURE_SHOT:-}" ] || import -window root "$XD_FAILURE_SHOT" 2>/dev/null
+  return 1
+}
 # Waits until no shown window is titled $1.
 xd_gone() { xd_until _xd_missing "$1"; }
+# Waits until window $1 no longer exists (closed, whatever its title was).
+_xd_no_window() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+xd_closed() { xd_until _xd_no_window "$1"; }
 
 xd_focus() { [ -n "$1" ] && xdotool windowfocus --sync "$1" 2>/dev/null; }
+# Waits until window $1 has the keyboard focus.
+_xd_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+xd_focused() { [ -n "$1" ] && xd_until _xd_has_focus "$1"; }
+# Keys for window $1 as a person types them once the window is in front: xd_keys WINDOW KEY...
+xd_keys() {
+  local window="$1"
+  shift
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xd_focus "$window"
+  xdotool key --delay 50 "$@"
+}
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen.
 xd_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
@@ -68,9 +91,16 @@ _xd_still() {
 xd_settled() { [ -n "$1" ] && xd_until _xd_still "$1"; }
 # Waits until window $1 shows something else than the fingerprint $2, and then stays the same.
 xd_changed() { [ -n "$1" ] && xd_until _xd_still "$1" "$2"; }
+# Once window $1 ("root": the screen) is drawn and still, its picture as the PNG file $2.
+xd_shot() {
+  xd_settled "$1" || { echo "window $1 was not drawn and still for ${2##*/}" >&2; return 1; }
+  import -window "$1" -define png:exclude-chunks=date,time "$2" 2>/dev/null
+}
 
 # Waits for a file to exist.
 xd_file() { xd_until test -e "$1"; }
+# Waits for a file to exist and hold something.
+xd_written() { xd_until test -s "$1"; }
 # Waits for process $1 to end.
 _xd_ended() { ! kill -0 "$1" 2>/dev/null; }
 xd_ended() { XD_PID='' xd_until _xd_ended "$1"; }
