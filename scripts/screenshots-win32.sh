@@ -60,7 +60,8 @@ xd_shot "$chooser" "$out/builder_save.png"
 xdotool key Return
 xd_written "$config/built.exe"
 xd_shot "$dialog" "$out/builder_after_build.png"
-xd_focused "$dialog"
+# Wine does not always give the keyboard back after the save dialog: then a click on the dialog.
+XD_TIMEOUT=5 xd_focused "$dialog" || { builder_click "$dialog" 100 250 && xd_focused "$dialog"; }
 xdotool key alt+space
 shoot_around "$dialog" "$out/builder_system_menu.png"
 xdotool key Up Return

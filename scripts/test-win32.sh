@@ -480,18 +480,20 @@ if dialog="$(xd_window 'Glaven Setup')"; then
     fi
   fi
   # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
-  # Wine" with the same mnemonic above it), once the dialog has the focus back from the save
-  # dialog; asked for again when the keys missed the menu all the same.
-  for attempt in 1 2 3; do
-    xd_focused "$dialog" || true
-    xdotool key alt+space Up Return || true
-    if about="$(XD_TIMEOUT=5 xd_window 'About ZentorSetup' 2>/dev/null)"; then
-      xdotool key Return || true
-      xd_closed "$about" && about=yes
-      break
-    fi
-    xdotool key Escape || true
-  done
+  # Wine" with the same mnemonic above it). Keys only once the Build has ended (the dialog drawn
+  # and still) and the dialog has the keyboard: Wine does not always give it back after the save
+  # dialog, and then a click on an empty spot of the dialog does, as for a person. The item is
+  # chosen once the menu shows.
+  xd_settled "$dialog" || true
+  XD_TIMEOUT=5 xd_focused "$dialog" || { builder_click "$dialog" 100 250 && xd_focused "$dialog"; } || true
+  screen="$(xd_snap root)" || true
+  xdotool key alt+space || true
+  xd_changed root "$screen" || true
+  xdotool key Up Return || true
+  if about="$(xd_window 'About ZentorSetup')"; then
+    xdotool key Return || true
+    xd_closed "$about" && about=yes
+  fi
   builder_click "$dialog" 334 255 || true  # OK
 fi
 check "the builder dialog's Build writes the installer under the typed name" test -n "$built"
