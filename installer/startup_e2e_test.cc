@@ -264,7 +264,7 @@ TEST(SetupStartup, UsageTextIsAllThatHappens) {
   const std::string out = machine.dir() + "/usage.out", err = machine.dir() + "/usage.err";
   for (const std::string& program : {installer, Builder()}) {
     for (const std::string args : {"-?", "/?", "-help", "--help", "-silent /? -silnet"}) {
-      for (const std::string machineImage : {machine.root(), std::string("/dev/null/none")}) {
+      for (const std::string& machineImage : {machine.root(), std::string("/dev/null/none")}) {
         SCOPED_TRACE(program + " " + args + " on " + machineImage);
         const int code = RunCommand("env DISPLAY=:9753 GLAVEN_MACHINE=" + Quote(machineImage) +
                                     " " + Quote(program) + " " + args + " > " + Quote(out) +

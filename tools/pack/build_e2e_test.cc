@@ -87,7 +87,9 @@ TEST_F(BuildCommandTest, BuildsTheExampleIntoASignedInstallerThatListsAndVerifie
   const std::string program = ReadTextFile(testing_support::ProgramPath("GlavenSetup"));
   EXPECT_EQ(ReadTextFile(installer.string()).compare(0, program.size(), program), 0);
   // ... stripped: its debug information lies beside it, named by its debug link.
-  if (!kInstrumentedBuild) EXPECT_LT(program.size(), 2u << 20);
+  if (!kInstrumentedBuild) {
+    EXPECT_LT(program.size(), 2u << 20);
+  }
   EXPECT_EQ(program.find(".debug_info"), std::string::npos);
   EXPECT_NE(program.find("GlavenSetup.debug"), std::string::npos);
   EXPECT_TRUE(fs::exists(testing_support::ProgramPath("GlavenSetup") + ".debug"));
