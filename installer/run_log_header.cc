@@ -1,29 +1,14 @@
 #include "installer/run_log_header.h"
 
+#include "platform/process.h"
+
 namespace {
 
+// Control characters are shown as '?', so that no argument can fake a row of its own.
 std::string QuoteToken(const std::string& token) {
   std::string clean;
   for (char c : token) clean += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  if (!clean.empty() && clean.find_first_of(" \t\"") == std::string::npos) return clean;
-  // Backslashes count only before a quote: doubled there, and one more escapes the quote.
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : clean) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      quoted.append(backslashes * 2 + 1, '\\');
-    } else {
-      quoted.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
+  return platform::QuoteArgument(clean);
 }
 
 }  // namespace
