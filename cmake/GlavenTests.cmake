@@ -32,7 +32,13 @@ function(glaven_add_tests)
     if(WIN32)  # run under Wine by scripts/test-win32.sh
       continue()
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600)
+    # A window test keeps an X server, the program and often WebKit's processes busy at once:
+    # it takes two of ctest's slots, so that -j N on N cores leaves each one the time it waits for.
+    set(needs)
+    if(label STREQUAL "gui")
+      set(needs PROCESSORS 2)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600 ${needs})
   endforeach()
 endfunction()
 
