@@ -24,6 +24,8 @@ bool GetFullPathName(const std::string& path, std::string& fullPath);
 
 // The current folder in Windows form (Z:\... or C:\...).
 std::string GetCurrentDirectory();
+// Makes path (Windows form, or a host path) the current folder; false with the last error.
+bool SetCurrentDirectory(const std::string& path);
 
 // The running program's own file in Windows form.
 bool GetModuleFileName(std::string& path);

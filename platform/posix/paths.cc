@@ -222,6 +222,13 @@ std::string GetCurrentDirectory() {
   return HostToWindowsPath(buffer.data());
 }
 
+bool SetCurrentDirectory(const std::string& path) {
+  std::string host;
+  if (!TranslatePath(path, host)) return false;
+  if (::chdir(host.c_str()) != 0) return posix::FailFromErrno();
+  return true;
+}
+
 bool GetModuleHostPath(std::string& hostPath) {
   std::vector<char> buffer(PATH_MAX);
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

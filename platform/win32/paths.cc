@@ -25,6 +25,10 @@ bool GetFullPathName(const std::string& path, std::string& fullPath) {
 
 std::string GetCurrentDirectory() { return Narrow(win32api::CurrentFolder()); }
 
+bool SetCurrentDirectory(const std::string& path) {
+  return win32api::SetCurrentFolder(Wide(path));
+}
+
 bool GetModuleFileName(std::string& path) {
   std::wstring name;
   if (!win32api::ModuleFileName(name)) return false;

@@ -60,6 +60,7 @@ bool RestrictToOwner(Handle file);
 // Paths.
 bool FullPathName(const std::wstring& path, std::wstring& full);
 std::wstring CurrentFolder();
+bool SetCurrentFolder(const std::wstring& path);
 bool ModuleFileName(std::wstring& path);
 bool TempFolder(std::wstring& path);
 bool TempFileName(const std::wstring& folder, const std::wstring& prefix, std::wstring& path);

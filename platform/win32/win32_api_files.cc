@@ -218,6 +218,10 @@ std::wstring CurrentFolder() {
   return buffer;
 }
 
+bool SetCurrentFolder(const std::wstring& path) {
+  return ::SetCurrentDirectoryW(path.c_str()) != 0;
+}
+
 bool ModuleFileName(std::wstring& path) {
   std::wstring buffer(32768, L'\0');
   DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
