@@ -47,6 +47,9 @@ CBuilderDialogModel::CBuilderDialogModel(IBuilderDialogFace& face,
                                          std::function<void(const std::string&)> soundPlayer)
     : m_face(face), m_sounds(std::move(soundPlayer)) {
   m_eventList.AddSink(m_sounds);  // the builder's list plays its sounds
+}
+
+void CBuilderDialogModel::Start() {
   m_strConfigFolder = platform::GetCurrentDirectory();
   m_strSourceExecutable = m_strConfigFolder + "\\" + kCleanupProgramName;
 }

@@ -46,14 +46,17 @@ class IBuilderDialogFace {
 
 class CBuilderDialogModel {
  public:
-  // Starts in the current folder: that folder, and its q7clean_glaven.exe as the source
-  // executable. soundPlayer: where the rows' sounds go; the system sounds unless a test says.
+  // soundPlayer: where the rows' sounds go; the system sounds unless a test says otherwise.
   explicit CBuilderDialogModel(IBuilderDialogFace& face,
                                std::function<void(const std::string&)> soundPlayer = {});
   CBuilderDialogModel(const CBuilderDialogModel&) = delete;
   CBuilderDialogModel& operator=(const CBuilderDialogModel&) = delete;
 
-  // Full Windows-form paths (1039 and 1040).
+  // The dialog's initialisation: the current folder as it is now, and its q7clean_glaven.exe as
+  // the source executable.
+  void Start();
+
+  // Full Windows-form paths (1039 and 1040); empty before Start.
   const std::string& GetConfigFolder() const { return m_strConfigFolder; }
   const std::string& GetSourceExecutable() const { return m_strSourceExecutable; }
   CEventList& GetEventList() { return m_eventList; }

@@ -79,6 +79,12 @@ class BuilderDialogModelTest : public testing::Test {
 
 TEST_F(BuilderDialogModelTest, StartsOnTheCurrentFolderAndItsCleanupProgram) {
   CBuilderDialogModel model(face_);
+  fs::current_path(machine_.Host("C:\\out"));  // where the dialog is when it starts counts
+  model.Start();
+  EXPECT_EQ(model.GetConfigFolder(), "C:\\out");
+  EXPECT_EQ(model.GetSourceExecutable(), "C:\\out\\q7clean_glaven.exe");
+  fs::current_path(machine_.Host("C:\\work"));
+  model.Start();
   EXPECT_EQ(model.GetConfigFolder(), "C:\\work");
   EXPECT_EQ(model.GetSourceExecutable(), "C:\\work\\q7clean_glaven.exe");
   EXPECT_TRUE(model.GetEventList().GetRows().empty());
@@ -104,6 +110,7 @@ TEST_F(BuilderDialogModelTest, ChoosersOpenOnThePathShownAndChangeItOnlyWhenThey
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CBuilderDialogModel model(face_);
+    model.Start();
     face_.calls.clear();
     face_.folder = face_.fileToOpen = c.answer;
     EXPECT_EQ(model.ChooseConfigFolder(), c.changed);
@@ -119,6 +126,7 @@ TEST_F(BuilderDialogModelTest, ChoosersOpenOnThePathShownAndChangeItOnlyWhenThey
 
 TEST_F(BuilderDialogModelTest, BuildAsksTheSigningQuestionThenTheOutputAndWorksAfterTheChoice) {
   CBuilderDialogModel model(face_, [this](const std::string& s) { sounds_.push_back(s); });
+  model.Start();
   // Cancelled save: nothing is worked on.
   face_.yesNo = {false};
   face_.saves = {std::nullopt};

@@ -23,7 +23,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(GLAVEN_WIN32_TESTS
   installer_run_log_header_test
   core_file_pack_entry_test core_platform_number_test core_script_parser_exception_test
-  core_split_tokens_test core_signature_vectors_test core_pe_header_test installer_command_line_test
+  core_split_tokens_test core_signature_vectors_test core_pe_header_test core_program_image_test
+  installer_command_line_test
   installer_pre_setup_notice_test installer_wizard_flow_test
   installer_license_text_test
   platform_common_command_line_test platform_common_message_box_test platform_common_path_parts_test)

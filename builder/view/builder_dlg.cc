@@ -94,6 +94,7 @@ void CBuilderDlg::OnInitDialog() {
   m_pWindowMenu->Append(IDM_ABOUTBOX, kAboutItemText);
 
   SetIcons(LoadProgramIcons(IDR_MAINFRAME));
+  m_model.Start();
   ShowPaths();
   FindWindow(IDC_CHOOSE_FOLDER)->SetFocus();  // the first control a user works with
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builder/builder_dialog.h"
-#include "platform/paths.h"
+#include "builder/chosen_paths.h"
 #include "platform/win32/com_scope.h"
 #include "platform/win32/wide.h"
 
@@ -36,11 +36,11 @@ std::optional<std::string> RunFileDialog(HWND owner, const std::string& filterPa
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
-  // The open dialog moves the current folder to wherever the user went, whatever the flags say
-  // on XP; Build reads its sources and the cleanup program from that folder.
-  const std::string current = platform::GetCurrentDirectory();
-  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-  if (!current.empty()) platform::SetCurrentDirectory(current);
+  BOOL chosen = FALSE;
+  {
+    const CCurrentFolderKept current;
+    chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  }
   if (!chosen || file[0] == L'\0') return std::nullopt;
   return Narrow(file.data());
 }

@@ -123,6 +123,7 @@ void CBuilderDlg::OnInitDialog() {
 
   HWND list = GetDlgItem(m_hDialog, IDC_BUILDER_EVENTS);
   if (list) m_pListView = std::make_unique<CEventListView>(list, m_model.GetEventList());
+  m_model.Start();
   ShowPaths();
 }
 
