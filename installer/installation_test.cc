@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "testing/example_log.h"
 #include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
@@ -217,39 +218,8 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   CInstallationEngine engine(host, host.list, false, std::nullopt, BuildPackage(Product()));
   engine.RunInstallation();
 
-  const std::vector<std::string> expected = {
-      "Extracting package content",
-      Extracted(kInstall + "\\Q7Admin.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-      "Extracting package finished",
-      "Creating registry keys",
-      "Creating registry finished",
-      "Creating shortcuts",
-      "Creating shortcuts done",
-      "Extracting package content",
-      Extracted(kInstall + "\\GlavenUI.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-      Extracted(kInstall + "\\Q7Clean.exe"),
-      Extracted(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"),
-      Extracted(kInstall + "\\q7clean_glaven.exe"),
-      Extracted(kInstall + "\\Q7MigrationExt.dll"),
-      Extracted(kInstall + "\\temp\\NDISInst.exe"),
-      Extracted(kInstall + "\\temp\\NETIP.INF"),
-      Extracted(kInstall + "\\temp\\NETIP_M.INF"),
-      Extracted(kInstall + "\\temp\\TarQ7IpFlt.sys"),
-      Extracted(kInstall + "\\temp\\Builder_glaven.txt"),
-      "Extracting package finished",
-      "Create Npfs aliases",
-      "Creating aliases succeeded",
-      "Creating registry keys",
-      "Creating registry finished",
-      "Creating shortcuts",
-      "Creating shortcuts done",
-      "Setup completed without errors",
-      "*** Glaven SETUP COMPLETED SUCCESSFULLY ***",
-  };
+  // The example's rows; this package carries no script records.
+  const std::vector<std::string> expected = testing_support::ExampleFreshInstallLog(std::nullopt);
   EXPECT_THAT(host.Lines(), ElementsAreArray(expected));
   EXPECT_THAT(host.Kinds(), testing::Each(EVENT_INFO));
   EXPECT_EQ(engine.GetOutcome(), RunOutcome::Succeeded);

@@ -16,6 +16,7 @@
 
 #include "platform/device.h"
 #include "platform/text.h"
+#include "testing/example_log.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
@@ -33,8 +34,7 @@ namespace {
 const std::string kInstall = "C:\\Program Files\\Vorantis\\Q7";
 const std::string kStartMenu = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
 const std::string kLog = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
-const std::string kScripts =
-    "C:\\Documents and Settings\\Administrator\\Application Data\\VorantisInstaller\\";
+const std::string kAppData = "C:\\Documents and Settings\\Administrator\\Application Data";
 const std::string kSuccess = "*** Glaven SETUP COMPLETED SUCCESSFULLY ***";
 const std::string kFailed = "Glaven SETUP FAILED";
 const std::string kUninstalled = "Uninstall completed!!!";
@@ -182,33 +182,7 @@ class SilentInstallTest : public ::testing::Test {
 
 // Every line a fresh installation of the example writes, in order.
 std::vector<std::string> FreshInstallationLog() {
-  const std::vector<std::string> firstPass = {
-      Extracted(kInstall + "\\Q7Admin.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-  };
-  std::vector<std::string> lines = {"Extracting package content"};
-  lines.insert(lines.end(), firstPass.begin(), firstPass.end());
-  for (const char* line :
-       {"Extracting package finished", "Creating registry keys", "Creating registry finished",
-        "Creating shortcuts", "Creating shortcuts done", "Extracting package content"})
-    lines.push_back(line);
-  for (const char* file :
-       {"GlavenUI.exe", "public_key", "GdiPlus.dll", "Q7Clean.exe",
-        "glaven_tutorial\\GlavenTutorial.exe", "q7clean_glaven.exe", "Q7MigrationExt.dll",
-        "temp\\NDISInst.exe", "temp\\NETIP.INF", "temp\\NETIP_M.INF", "temp\\TarQ7IpFlt.sys",
-        "temp\\Builder_glaven.txt"})
-    lines.push_back(Extracted(kInstall + "\\" + file));
-  lines.push_back(Extracted(kScripts + "Installer_54C18934-C553-4d7b-A630-D2CE60035D2B"));
-  lines.push_back(Extracted(kScripts + "Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B"));
-  for (const std::string& line :
-       {std::string("Extracting package finished"), std::string("Create Npfs aliases"),
-        std::string("Creating aliases succeeded"), std::string("Creating registry keys"),
-        std::string("Creating registry finished"), std::string("Creating shortcuts"),
-        std::string("Creating shortcuts done"), std::string("Setup completed without errors"),
-        kSuccess})
-    lines.push_back(line);
-  return lines;
+  return testing_support::ExampleFreshInstallLog(kAppData);
 }
 
 TEST_F(SilentInstallTest, FreshInstallationPutsTheExampleInPlaceAndRestarts) {
