@@ -384,17 +384,21 @@ TEST_F(SignExeJobTest, FailuresBeforeTheDeleteLeaveTheSourceAndNoTemporaryFile) 
   WriteTextFile(Host("C:\\src\\tool.exe"), "tool program");
   fs::remove(Host("C:\\cfg\\private_key"));
   EXPECT_EQ(RunSignExeJob("C:\\src\\tool.exe", "C:\\cfg", list_), JobResult::Failed);
-  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "Error while signing the package"},
-                                 {EVENT_ERROR, "Path \"C:\\src\\toolSigned.exe\""}}));
+  // The failed signature, where, and why: the key file is missing.
+  EXPECT_EQ(RowsOf(list_),
+            (Rows{{EVENT_ERROR, "Error while signing the package"},
+                  {EVENT_ERROR, "Path \"C:\\src\\toolSigned.exe\""},
+                  {EVENT_ERROR, "the signing key C:\\cfg\\private_key cannot be read: The system "
+                                "cannot find the file specified."}}));
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\tool.exe")), "tool program");
   EXPECT_FALSE(fs::exists(Host("C:\\src\\toolSigned.exe")));
 
   // An unreadable source: the job never wrote the temporary name, so a file there is not its own.
   WriteTextFile(Host("C:\\src\\goneSigned.exe"), "somebody else's file");
   EXPECT_EQ(RunSignExeJob("C:\\src\\gone.exe", "C:\\cfg", list_), JobResult::Failed);
-  ASSERT_EQ(list_.GetRows().size(), 3u);
-  EXPECT_EQ(list_.GetRows()[2].nKind, EVENT_ERROR);
-  EXPECT_NE(list_.GetRows()[2].strMessage.find("gone.exe"), std::string::npos);
+  ASSERT_EQ(list_.GetRows().size(), 4u);
+  EXPECT_EQ(list_.GetRows()[3].nKind, EVENT_ERROR);
+  EXPECT_NE(list_.GetRows()[3].strMessage.find("gone.exe"), std::string::npos);
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\goneSigned.exe")), "somebody else's file");
 }
 

@@ -1,7 +1,7 @@
 #include "builder/output_choice.h"
 
 #include "builder/builder_jobs.h"
-#include "core/system_helpers.h"
+#include "core/file_exists.h"
 #include "platform/path_parts.h"
 
 std::string ReplaceQuestion(const std::string& windowsPath) {

@@ -7,7 +7,7 @@
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
 #include "core/product_files.h"
-#include "core/system_helpers.h"
+#include "core/file_exists.h"
 #include "events/event_list.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"

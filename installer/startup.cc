@@ -10,7 +10,7 @@
 #include "core/package.h"
 #include "core/path_symbols.h"
 #include "core/program_image.h"
-#include "core/system_helpers.h"
+#include "core/user_admin.h"
 #include "installer/command_line.h"
 #include "installer/exit_codes.h"
 #include "installer/pending_restart.h"
