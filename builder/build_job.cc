@@ -1,4 +1,3 @@
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,10 +75,10 @@ bool SameFolder(std::string a, std::string b) {
   while (a.size() > 3 && a.back() == '\\') a.pop_back();
   while (b.size() > 3 && b.back() == '\\') b.pop_back();
   if (a.size() != b.size()) return false;
+  // ASCII letters in either case: enough to see one folder written two ways.
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
 
