@@ -67,8 +67,9 @@ class FileAppender {
   // is cut back to where it ended) and the append fails with the last error.
   bool Append(const void* data, size_t size);
   const std::string& GetPath() const { return path_; }
-  // Whether the open file was deleted under it (from outside the image's own services, which
-  // refuse that while it is open); the appends after it went to a new file of the same name.
+  // The open file cannot be deleted (no delete sharing: ERROR_SHARING_VIOLATION). Whether it
+  // was deleted all the same, from outside the image's services; the appends after that went
+  // to a new file of the same name.
   bool WasDeletedWhileOpen() const { return deleted_; }
 
  private:

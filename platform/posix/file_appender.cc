@@ -10,6 +10,7 @@
 #include "platform/posix/append_open.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/file_rules.h"
 
 namespace platform {
 
@@ -44,6 +45,7 @@ bool FileAppender::Append(const void* data, size_t size) {
     const int fd = posix::OpenForAppending(path_);
     if (fd < 0) return false;
     handle_ = fd;
+    posix::HoldWithoutDeleteSharing(fd);  // as Windows opens it: no delete sharing
     root_ = MachineRoot();
     endsInLine_ = ::fstat(fd, &st) == 0 && EndsInsideALine(fd, st.st_size);
   }
