@@ -1,8 +1,6 @@
 // GlavenSetup on Windows: the wizard and the builder as dialogs from the program's own
 // templates, message boxes as windows; a silent run opens no window, since it must not wait for
 // anybody, and writes its report to standard error as the console program did.
-#include <windows.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,8 +17,7 @@
 #include "installer/view_win32/message_boxes_win32.h"
 #include "installer/view_win32/wizard_mode_win32.h"
 #include "platform/message_box.h"
-#include "platform/process.h"
-#include "platform/win32/wide.h"
+#include "platform/arguments.h"
 
 namespace {
 
@@ -41,21 +38,13 @@ class Win32Modes : public SetupModes {
   std::optional<CWin32MessageBoxes>& m_boxes;
 };
 
-// The arguments as typed, whatever the code page: the program's UTF-16 command line, split by
-// the rules the system splits it by (the ANSI argv would turn every character outside the
-// code page into '?', and hand UTF-8 readers bytes that are no UTF-8).
-std::vector<std::string> CommandLineArguments() {
-  std::vector<std::string> all =
-      platform::SplitCommandLine(platform::win32::Narrow(GetCommandLineW()));
-  if (!all.empty()) all.erase(all.begin());
-  return all;
-}
-
 }  // namespace
 
 int RunGlavenSetup(int, char**) {
   AttachToParentConsole();
-  const std::vector<std::string> tokens = CommandLineArguments();
+  // The arguments as typed, whatever the code page: the ANSI argv would turn every character
+  // outside it into '?' and hand UTF-8 readers bytes that are no UTF-8.
+  const std::vector<std::string> tokens = platform::GetProcessArguments();
   CSetupCommandLineInfo commandLine;
   commandLine.ParseCommandLine(tokens);
   std::optional<CWin32MessageBoxes> boxes;

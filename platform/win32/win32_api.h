@@ -63,6 +63,7 @@ bool RestrictToOwner(Handle file);
 bool FullPathName(const std::wstring& path, std::wstring& full);
 std::wstring CurrentFolder();
 bool ModuleFileName(std::wstring& path);
+std::wstring CommandLine();
 bool TempFolder(std::wstring& path);
 bool TempFileName(const std::wstring& folder, const std::wstring& prefix, std::wstring& path);
 

@@ -220,6 +220,8 @@ std::wstring CurrentFolder() {
   return buffer;
 }
 
+std::wstring CommandLine() { return ::GetCommandLineW(); }
+
 bool ModuleFileName(std::wstring& path) {
   std::wstring buffer(32768, L'\0');
   DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
