@@ -17,6 +17,7 @@
 #include "installer/process_values.h"
 #include "installer/run_log_header.h"
 #include "installer/running_product.h"
+#include "installer/standard_error.h"
 #include "installer/silent_installation.h"
 #include "installer/usage.h"
 #include "platform/file_handle.h"
@@ -83,9 +84,7 @@ std::string CommandLineText(const std::vector<std::string>& tokens) {
 
 void TellUnknownOptions(const CSetupCommandLineInfo& commandLine) {
   for (const std::string& option : commandLine.m_unknownOptions)
-    std::fprintf(stderr, "%s: unknown option \"%s\" ignored\n", GetMessageBoxCaption().c_str(),
-                 option.c_str());
-  std::fflush(stderr);
+    TellOnStandardError("unknown option \"" + option + "\" ignored");
 }
 
 }  // namespace
