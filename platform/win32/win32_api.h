@@ -59,6 +59,9 @@ bool RestrictToOwner(Handle file);
 
 // Paths.
 bool FullPathName(const std::wstring& path, std::wstring& full);
+// GetLongPathNameW and GetShortPathNameW: the path must exist.
+bool LongPathName(const std::wstring& path, std::wstring& result);
+bool ShortPathName(const std::wstring& path, std::wstring& result);
 std::wstring CurrentFolder();
 bool ModuleFileName(std::wstring& path);
 bool TempFolder(std::wstring& path);
