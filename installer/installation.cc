@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/printf.h>
+
 #include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
@@ -76,6 +78,11 @@ void CInstallationEngine::RunInstallation() {
     m_bFailed = false;
     m_bAdminPass = false;
     RunPass(ExtractionPass::Product);
+    // Everything else is in place by now; but a record left out is a file missing.
+    if (m_nLeftOut != 0)
+      throw CInstallException(
+          fmt::sprintf("Setup left out %d record(s) of the package", static_cast<int>(m_nLeftOut)),
+          m_leftOutError);
     AddEvent(m_list, EVENT_INFO, "Setup completed without errors");
     m_bFailed = false;
     if (IsUpdateMode()) FinishUpdate();
@@ -118,7 +125,7 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
 void CInstallationEngine::ExtractFromPackage() {
   if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
   m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass, m_pSymbols.get(),
-                                                      FileWriters());
+                                                      FileWriters(), &m_oldFiles);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
@@ -133,6 +140,8 @@ void CInstallationEngine::ExtractFromPackage() {
     throw;
   }
   m_pExtraction->Finish();
+  if (m_nLeftOut == 0) m_leftOutError = m_pExtraction->GetFirstLeftOutError();
+  m_nLeftOut += m_pExtraction->GetLeftOutCount();
   // The product pass is the last to need the list: the setup script's entries come next.
   if (m_pass == ExtractionPass::Product) m_records.reset();
 }
