@@ -35,6 +35,19 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
+// Earlier builds wrote each shortcut beside itself first, as NAME.glaven-tmp-PID, and a run
+// killed then left that file in the start menu: removed here.
+void RemoveLeftoverShortcutCopies(const std::string& folder) {
+  std::vector<platform::FindData> entries;
+  if (!platform::ListFolder(folder, entries)) return;
+  for (const platform::FindData& entry : entries) {
+    if (entry.attributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (const Shortcut& shortcut : kShortcuts)
+      if (entry.name.rfind(std::string(shortcut.file + 1) + ".glaven-tmp-", 0) == 0)
+        platform::DeleteFile(folder + "\\" + entry.name);
+  }
+}
+
 // Threads that write the new files of a pass while the lines are added in order. Files of one
 // folder contend for it in the kernel: measured with 100 and with 1,000 files a folder, three
 // were as fast as any other number for the first and faster than more for the second.
@@ -220,6 +233,7 @@ void CInstallationEngine::CreateShortcuts() {
   if (!folder.empty()) CreateFolderTree(folder);
   if (!m_bAdminPass) return;
 
+  if (!folder.empty()) RemoveLeftoverShortcutCopies(folder);
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||

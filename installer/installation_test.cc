@@ -1,5 +1,6 @@
 #include "installer/installation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -213,6 +214,12 @@ class InstallationTest : public ::testing::Test {
 };
 
 TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace) {
+  // What an earlier build's killed run left beside the shortcuts, and a file of the user's.
+  const std::string menu = kStartMenu + "\\Vorantis\\Glaven\\";
+  fs::create_directories(Host(menu));
+  for (const char* file : {"Glaven Admin.lnk.glaven-tmp-4242", "Glaven Tutorial.lnk.glaven-tmp-7",
+                           "Notes.txt"})
+    WriteTextFile(Host(menu + file), "x");
   RecordingHost host;
   CInstallationEngine engine(host, host.list, false, std::nullopt, BuildPackage(Product()));
   engine.RunInstallation();
@@ -302,6 +309,11 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
         << file;
     EXPECT_EQ(target + "|" + description, kInstall + "\\" + expectedLink);
   }
+  std::vector<std::string> menuFiles;
+  for (const auto& entry : fs::directory_iterator(Host(menu)))
+    menuFiles.push_back(entry.path().filename().string());
+  std::sort(menuFiles.begin(), menuFiles.end());
+  EXPECT_THAT(menuFiles, ElementsAre("Glaven Admin.lnk", "Glaven Tutorial.lnk", "Notes.txt"));
 }
 
 TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesTheUpdate) {
