@@ -7,9 +7,7 @@
 
 #include "core/system_helpers.h"
 #include "platform/errors.h"
-#include "platform/paths.h"
 #include "platform/shell.h"
-#include "testing/folder_watch.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -68,36 +66,6 @@ TEST_F(ShellHelpersTest, ShortcutPathsAtTheLimit) {
     EXPECT_EQ(CreateShortcut(f.target, "x", f.link), f.result);
     EXPECT_FALSE(fs::exists(machine_.Host(f.link)));
   }
-}
-
-// A shortcut replaced while the user may look: the only name that ever shows in its folder is
-// the shortcut's own, so a run killed at any moment leaves the old shortcut or the new one. What
-// a killed run left in the temporary folder goes with the next save.
-TEST_F(ShellHelpersTest, ShortcutReplacedWithNothingElseShowingBesideIt) {
-  const std::string folder = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
-  const std::string link = folder + "\\Glaven Admin.lnk";
-  const std::string target = "C:\\Program Files\\Vorantis\\Q7\\GlavenUI.exe";
-  fs::create_directories(machine_.Host(folder));
-  const auto entries = [&] {
-    return std::distance(fs::directory_iterator(machine_.Host(folder)), fs::directory_iterator());
-  };
-  const auto entriesBefore = entries();
-  std::string temp;
-  ASSERT_TRUE(platform::GetTempPath(temp));
-  fs::create_directories(machine_.Host(temp));
-  testing_support::WriteTextFile(machine_.Host(temp + "Glaven Admin.lnk.q7new"), "left by a kill");
-
-  for (const char* description : {"first", "second"}) {
-    SCOPED_TRACE(description);
-    testing_support::FolderWatch watch(machine_.Host(folder));
-    ASSERT_EQ(CreateShortcut(target, description, link), platform::S_OK);
-    EXPECT_EQ(watch.Names(), std::set<std::string>{"Glaven Admin.lnk"});
-    std::string readTarget, readDescription;
-    ASSERT_EQ(platform::ReadShellLink(link, readTarget, readDescription), platform::S_OK);
-    EXPECT_EQ(readDescription, description);
-    EXPECT_TRUE(fs::is_empty(machine_.Host(temp)));
-  }
-  EXPECT_EQ(entries(), entriesBefore + 1);
 }
 
 // Whether the process has the file mapped, i.e. the DLL is still loaded.

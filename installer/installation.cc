@@ -35,6 +35,23 @@ const Shortcut kShortcuts[] = {
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
 
+// The shortcut is written in the install folder's temporary folder (the user never looks there,
+// its files inherit access that lets every user read them, and the next run writes over what a
+// killed run left) and moved over the old one in one step: a run killed meanwhile leaves the old
+// shortcut or the new one, and nothing beside it in the start menu. Without a staging path, or
+// across drives, it is saved in place.
+platform::HRESULT PlaceShortcut(const std::string& target, const std::string& description,
+                                const std::string& linkPath, const std::string& stagingPath) {
+  if (!stagingPath.empty() && CreateShortcut(target, description, stagingPath) >= 0) {
+    if (platform::MoveFileEx(stagingPath, linkPath, platform::MOVEFILE_REPLACE_EXISTING))
+      return platform::S_OK;
+    const platform::DWORD error = platform::GetLastError();
+    platform::DeleteFile(stagingPath);
+    if (error != platform::ERROR_NOT_SAME_DEVICE) return platform::HResultFromWin32(error);
+  }
+  return CreateShortcut(target, description, linkPath);
+}
+
 // Earlier builds wrote each shortcut beside itself first, as NAME.glaven-tmp-PID, and a run
 // killed then left that file in the start menu: removed here.
 void RemoveLeftoverShortcutCopies(const std::string& folder) {
@@ -234,10 +251,13 @@ void CInstallationEngine::CreateShortcuts() {
   if (!m_bAdminPass) return;
 
   if (!folder.empty()) RemoveLeftoverShortcutCopies(folder);
+  const std::string staging = GetInstallTempFolder();
+  const bool canStage = CreateFolderTree(staging);
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
+        PlaceShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath,
+                      canStage ? staging + shortcut.file : std::string()) < 0)
       AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "testing/folder_watch.h"
 #include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
@@ -222,7 +224,11 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
     WriteTextFile(Host(menu + file), "x");
   RecordingHost host;
   CInstallationEngine engine(host, host.list, false, std::nullopt, BuildPackage(Product()));
+  // Nothing but the shortcuts themselves ever shows in their folder, even for a moment: a run
+  // killed at any point leaves the old shortcut or the new one and nothing else.
+  testing_support::FolderWatch menuWatch(Host(menu));
   engine.RunInstallation();
+  EXPECT_EQ(menuWatch.Names(), (std::set<std::string>{"Glaven Admin.lnk", "Glaven Tutorial.lnk"}));
 
   const std::vector<std::string> expected = {
       "Extracting package content",
@@ -314,6 +320,9 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
     menuFiles.push_back(entry.path().filename().string());
   std::sort(menuFiles.begin(), menuFiles.end());
   EXPECT_THAT(menuFiles, ElementsAre("Glaven Admin.lnk", "Glaven Tutorial.lnk", "Notes.txt"));
+  // Their copies moved on from the install folder's temporary folder.
+  for (const char* file : {"Glaven Admin.lnk", "Glaven Tutorial.lnk"})
+    EXPECT_FALSE(Exists(kInstall + "\\temp\\" + file)) << file;
 }
 
 TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesTheUpdate) {
