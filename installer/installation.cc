@@ -170,7 +170,8 @@ void CInstallationEngine::ExtractFromPackage() {
     throw;
   }
   m_pExtraction->Finish();
-  if (m_nLeftOut == 0) m_leftOutError = m_pExtraction->GetFirstLeftOutError();
+  if (m_leftOutError == platform::ERROR_SUCCESS)
+    m_leftOutError = m_pExtraction->GetFirstLeftOutError();
   m_nLeftOut += m_pExtraction->GetLeftOutCount();
   // The product pass is the last to need the list: the setup script's entries come next.
   if (m_pass == ExtractionPass::Product) m_records.reset();

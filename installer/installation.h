@@ -85,7 +85,7 @@ class CInstallationEngine : public IInstallationRun, private IPackageRecordHandl
   std::optional<std::vector<PackageRecord>> m_records;
   COldFiles m_oldFiles;  // moved aside by either pass
   size_t m_nLeftOut = 0;  // records left out by the passes so far
-  platform::DWORD m_leftOutError = platform::ERROR_SUCCESS;  // the first one's
+  platform::DWORD m_leftOutError = platform::ERROR_SUCCESS;  // the first system error of theirs
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
 };

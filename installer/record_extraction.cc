@@ -58,7 +58,8 @@ CRecordExtraction::~CRecordExtraction() = default;
 
 bool CRecordExtraction::LeaveOut(const std::string& target, const char* why,
                                  platform::DWORD error) {
-  if (m_nLeftOut++ == 0) m_firstLeftOutError = error;
+  ++m_nLeftOut;
+  if (m_firstLeftOutError == platform::ERROR_SUCCESS) m_firstLeftOutError = error;
   if (error == platform::ERROR_SUCCESS)
     AddEvent(m_list, EVENT_ERROR, "Record \"%s\" left out: %s", target, why);
   else

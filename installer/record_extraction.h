@@ -46,7 +46,8 @@ class CRecordExtraction {
   ~CRecordExtraction();
 
   ExtractionPass GetPass() const { return m_pass; }
-  // Records left out so far, and the system error of the first one.
+  // Records left out so far, and the first system error among them (none when no system call
+  // failed).
   size_t GetLeftOutCount() const { return m_nLeftOut; }
   platform::DWORD GetFirstLeftOutError() const { return m_firstLeftOutError; }
 
