@@ -1,6 +1,7 @@
-// GlavenSetup -silent killed at points of its own progress (the Nth row of its log), fresh and as
-// an update, with and without -norestart; then run again (after the restart that a refusal asks
-// for) until it ends. Files, registry and log must be those of a run that was never killed.
+// GlavenSetup -silent killed at points of its own progress (the Nth row of its log, or the Nth
+// file it renames to an "_old" name), fresh and as an update, with and without -norestart; then
+// run again (after the restart that a refusal asks for) until it ends. Files, registry and log
+// must be those of a run that was never killed.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -101,7 +102,8 @@ struct Case {
   std::string name;
   bool update;
   std::string options;
-  size_t row;  // the run is killed once its log holds this many of its rows, header included
+  size_t row;        // killed once its log holds this many of its rows, header included,
+  size_t oldRename;  // or (when not 0) once it has renamed this many files to "_old" names
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -253,16 +255,23 @@ TEST_P(InterruptedRunTest, RunAgainLeavesWhatARunNeverKilledLeaves) {
   Prepare(c);
   const size_t runsBefore = LoggedRuns(machine.Host(kLog)).size();
   const size_t before = testing_support::CountLines(machine.Host(kLog));
+  size_t rowsKilled = 0;  // the killed run's rows, header included, when known
   {
-    // The brake holds the run at that row until the kill.
+    // The brake holds the run at that point until the kill.
     const char* asan = std::getenv("ASAN_OPTIONS");
     testing_support::WatchedProgram program(
         Args(c), folder_ + "/out.txt",
-        {"LD_PRELOAD=" GLAVEN_FIXTURE_DIR "/row_brake.so",
-         "GLAVEN_TEST_STOP_AFTER_ROWS=" + std::to_string(c.row),
+        {"LD_PRELOAD=" GLAVEN_FIXTURE_DIR "/progress_brake.so",
+         c.oldRename ? "GLAVEN_TEST_STOP_AFTER_OLD_RENAMES=" + std::to_string(c.oldRename)
+                     : "GLAVEN_TEST_STOP_AFTER_ROWS=" + std::to_string(c.row),
          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
-    ASSERT_TRUE(program.WaitForLines(machine.Host(kLog), before + c.row))
-        << "the run ended before its row " << c.row;
+    if (c.oldRename) {
+      ASSERT_TRUE(program.WaitUntilStopped()) << "the run ended before its rename " << c.oldRename;
+    } else {
+      ASSERT_TRUE(program.WaitForLines(machine.Host(kLog), before + c.row))
+          << "the run ended before its row " << c.row;
+      rowsKilled = c.row;
+    }
     program.Kill();
   }
   const Outcome outcome = Finish(c);
@@ -279,7 +288,10 @@ TEST_P(InterruptedRunTest, RunAgainLeavesWhatARunNeverKilledLeaves) {
   ASSERT_EQ(outcome.runs.size(), runsBefore + (c.update ? 3 : 2))
       << testing::PrintToString(outcome.runs);
   const std::vector<std::string>& killed = outcome.runs[runsBefore];
-  ASSERT_EQ(killed.size() + 1, c.row) << testing::PrintToString(outcome.runs);
+  if (rowsKilled) {
+    ASSERT_EQ(killed.size() + 1, rowsKilled) << testing::PrintToString(outcome.runs);
+  }
+  ASSERT_LT(killed.size(), rows.size());
   EXPECT_EQ(killed, std::vector<std::string>(rows.begin(), rows.begin() + killed.size()));
   for (size_t i = runsBefore + 1; i + 1 < outcome.runs.size(); ++i)
     EXPECT_EQ(outcome.runs[i], std::vector<std::string>{kRefusal});
@@ -292,16 +304,22 @@ std::vector<Case> Cases() {
     const char* name;
     bool update;
     std::vector<size_t> rows;
+    std::vector<size_t> oldRenames;
   };
   // Rows: in the first pass, while the shortcuts are made, in the second pass, and (fresh)
-  // while the filter driver is installed.
-  const Kind kinds[] = {{"Fresh", false, {3, 9, 15, 28}}, {"Update", true, {3, 9, 16}}};
+  // while the filter driver is installed. Renames: right after an update has moved its first
+  // file aside, and one later in the first pass.
+  const Kind kinds[] = {{"Fresh", false, {3, 9, 15, 28}, {}},
+                        {"Update", true, {3, 9, 16}, {1, 6}}};
   for (const Kind& kind : kinds) {
     for (const char* options : {"-silent", "-silent -norestart"}) {
+      const std::string name =
+          std::string(kind.name) + (std::string(options).size() > 8 ? "NoRestart" : "");
       for (size_t row : kind.rows)
-        cases.push_back({std::string(kind.name) + (std::string(options).size() > 8 ? "NoRestart" : "") +
-                             "AtRow" + std::to_string(row),
-                         kind.update, options, row});
+        cases.push_back({name + "AtRow" + std::to_string(row), kind.update, options, row, 0});
+      for (size_t rename : kind.oldRenames)
+        cases.push_back(
+            {name + "AtOldRename" + std::to_string(rename), kind.update, options, 0, rename});
     }
   }
   return cases;

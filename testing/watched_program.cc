@@ -105,11 +105,21 @@ bool WatchedProgram::WaitForLines(const std::string& hostFile, size_t lines) {
   return reached;
 }
 
+bool WatchedProgram::WaitUntilStopped() {
+  if (status_ >= 0) return false;
+  int raw = 0;
+  while (waitpid(pid_, &raw, WUNTRACED) < 0) {
+    if (errno != EINTR) return false;
+  }
+  if (WIFSTOPPED(raw)) return true;
+  status_ = StatusOf(raw);
+  return false;
+}
+
+// The whole group at once: what the program started goes with it.
 void WatchedProgram::Kill() {
   if (status_ < 0) kill(-pid_, SIGKILL);
   Wait();
-  // What it started goes too; its group may outlive it.
-  kill(-pid_, SIGKILL);
 }
 
 int WatchedProgram::Wait() {

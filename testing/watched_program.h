@@ -19,6 +19,8 @@ class WatchedProgram {
   // Waits until hostFile holds at least lines lines ending in CR LF; false when the program
   // ended first (or nothing happened for a long while).
   bool WaitForLines(const std::string& hostFile, size_t lines);
+  // Waits until the program stops itself (SIGSTOP); false when it ended instead.
+  bool WaitUntilStopped();
   // SIGKILL to the whole group, and waits for the program.
   void Kill();
   // Waits for the program to end: its exit status, 128 + the signal when a signal ended it.
