@@ -26,6 +26,6 @@ set(GLAVEN_WIN32_TESTS
   core_split_tokens_test core_signature_vectors_test core_pe_header_test core_program_image_test
   installer_command_line_test
   installer_pre_setup_notice_test installer_wizard_flow_test
-  installer_license_text_test
+  installer_license_text_test installer_pending_path_test installer_old_files_test
   platform_common_command_line_test platform_common_message_box_test platform_common_path_parts_test
   platform_common_text_test platform_common_file_names_test)

@@ -551,6 +551,48 @@ TEST_F(SilentInstallTest, UpdateIsRefusedWhileAnEarlierRestartIsDue) {
     EXPECT_THAT(entry.path().string(), Not(testing::EndsWith("_old")));
 }
 
+// What a killed update leaves, an "_old" file that nothing will delete, does not make a later
+// update leave its file out; and an update that cannot record a deletion for the restart moves
+// nothing aside, says which records it left out and fails.
+TEST_F(SilentInstallTest, UpdateAfterAnInterruptedOneWritesEveryFileOrFails) {
+  PrepareConfig();
+  const std::string first = BuildInstaller();
+  WriteTextFile(config_ + "/files/GlavenUI.exe", "GlavenUI, the new one");
+  const std::string second = BuildInstaller("setup2");
+  std::string out;
+  ASSERT_EQ(RunSilent(first, &out), 0) << out;
+  const std::string ui = kInstall + "\\GlavenUI.exe";
+  fs::copy_file(Host(ui), Host(ui + "_old"));
+  ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+
+  ASSERT_EQ(RunSilent(second, &out), 0) << out;
+  EXPECT_EQ(ReadTextFile(Host(ui)), "GlavenUI, the new one");
+  EXPECT_EQ(LoggedRuns().back().rows.back(), kSuccess);
+  EXPECT_THAT(Info(), HasSubstr("boots: 2"));
+  for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+    EXPECT_THAT(entry.path().string(), Not(testing::EndsWith("_old")));
+
+  const std::string sessionManager = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  ASSERT_EQ(RunCommand("glaven-machine reg add " + Quote(sessionManager) + " /f"), 0);
+  ASSERT_EQ(RunCommand("glaven-machine reg readonly " + Quote(sessionManager) + " on"), 0);
+  EXPECT_EQ(RunSilent(first, &out), 4) << out;
+  EXPECT_EQ(ReadTextFile(Host(ui)), "GlavenUI, the new one");
+  for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+    EXPECT_THAT(entry.path().string(), Not(HasSubstr("_old")));
+  const std::vector<std::string> rows = LoggedRuns().back().rows;
+  const std::string leftOut = "Record \"" + ui +
+                              "\" left out: the file in its place cannot be moved aside: Access is "
+                              "denied.";
+  EXPECT_THAT(rows, testing::Contains(leftOut));
+  EXPECT_THAT(rows, Not(testing::Contains(Extracted(ui))));
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_THAT(rows[rows.size() - 4], testing::MatchesRegex("Setup left out [0-9]+ record\\(s\\) of "
+                                                           "the package"));
+  EXPECT_EQ(rows[rows.size() - 3], "Access is denied.");
+  EXPECT_EQ(rows[rows.size() - 2], kFailed);
+  EXPECT_EQ(rows.back(), kUninstalled);
+}
+
 // A fresh installation run again (the product's driver not answering after a failed run)
 // leaves the aliases exactly as the first left them.
 TEST_F(SilentInstallTest, SecondFreshInstallationLeavesTheAliasesAsTheFirst) {
