@@ -26,4 +26,5 @@ set(GLAVEN_WIN32_TESTS
   core_split_tokens_test core_signature_vectors_test core_pe_header_test installer_command_line_test
   installer_pre_setup_notice_test installer_wizard_flow_test
   installer_license_text_test
+  presetup_notice_clicks_test presetup_notice_size_test presetup_notice_text_test
   platform_common_command_line_test platform_common_message_box_test platform_common_path_parts_test)
