@@ -16,6 +16,7 @@
 #include "installer/process_values.h"
 #include "installer/run_log_header.h"
 #include "installer/running_product.h"
+#include "installer/standard_error.h"
 #include "installer/silent_installation.h"
 #include "installer/usage.h"
 #include "platform/machine.h"
@@ -62,9 +63,7 @@ std::string CommandLineText(const std::vector<std::string>& tokens) {
 
 void TellUnknownOptions(const CSetupCommandLineInfo& commandLine) {
   for (const std::string& option : commandLine.m_unknownOptions)
-    std::fprintf(stderr, "%s: unknown option \"%s\" ignored\n", GetMessageBoxCaption().c_str(),
-                 option.c_str());
-  std::fflush(stderr);
+    TellOnStandardError("unknown option \"" + option + "\" ignored");
 }
 
 }  // namespace

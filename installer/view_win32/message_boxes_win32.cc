@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -50,7 +51,7 @@ platform::BoxAnswer CWin32MessageBoxes::Show(const std::string& text, const std:
   const int code = ShowBox(owner, text, caption, icon, buttons);
   if (code != 0) return AnswerOf(code, buttons);
   // Nobody can see a box: the text goes where a script reads it.
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", platform::MakeOneLine(text).c_str());
   std::fflush(stderr);
   return buttons == platform::BoxButtons::YesNo ? answerWithoutUser : platform::BoxAnswer::Ok;
 }

@@ -44,6 +44,8 @@ bool ReadFromAt(Handle file, uint64_t offset, void* buffer, uint32_t size, uint3
 bool WriteTo(Handle file, const void* data, uint32_t size);
 bool SeekTo(Handle file, uint64_t offset);
 bool SeekToEnd(Handle file);
+// The file ends at offset (the pointer left there).
+bool CutAt(Handle file, uint64_t offset);
 bool FilePosition(Handle file, uint64_t& offset);
 bool FileSize(Handle file, uint64_t& size);
 bool FlushFile(Handle file);
@@ -62,6 +64,7 @@ bool RestrictToOwner(Handle file);
 bool FullPathName(const std::wstring& path, std::wstring& full);
 std::wstring CurrentFolder();
 bool ModuleFileName(std::wstring& path);
+std::wstring CommandLine();
 bool TempFolder(std::wstring& path);
 bool TempFileName(const std::wstring& folder, const std::wstring& prefix, std::wstring& path);
 

@@ -105,6 +105,8 @@ bool SeekTo(Handle file, uint64_t offset) {
   return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
 
+bool CutAt(Handle file, uint64_t offset) { return SeekTo(file, offset) && ::SetEndOfFile(file) != 0; }
+
 bool SeekToEnd(Handle file) {
   LARGE_INTEGER zero{};
   return ::SetFilePointerEx(file, zero, nullptr, FILE_END) != 0;
@@ -217,6 +219,8 @@ std::wstring CurrentFolder() {
   buffer.resize(n);
   return buffer;
 }
+
+std::wstring CommandLine() { return ::GetCommandLineW(); }
 
 bool ModuleFileName(std::wstring& path) {
   std::wstring buffer(32768, L'\0');
