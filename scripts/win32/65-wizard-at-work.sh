@@ -39,12 +39,12 @@ run_returned() {
   XD_TIMEOUT=60 xd_file "$busy_work/registered.txt" && xd_settled "$wizard"
 }
 no_box() { [ -z "$(xd_find GlavenSetup)" ]; }
-# OK, then the restart question answered No; the wizard ends.
-ok_and_no() {
+# OK, then the restart question answered $1 (y or n); the wizard ends.
+ok_and_answer() {
   wizard_click "$wizard" "${next_units[@]}"
   local box
   box="$(xd_window GlavenSetup)" || return 1
-  xd_keys "$box" alt+n
+  xd_keys "$box" "alt+$1"
   xd_ended "$busy_runner"
 }
 
@@ -73,16 +73,16 @@ if busy_run mouse; then
   check "nothing typed or clicked during the run asks anything" no_box
   check "the run goes on to its end" run_returned
   check "nothing typed during the run acts once it has returned" no_box
-  check "OK after the run asks whether to restart, and No ends the wizard" ok_and_no
-  check "the wizard answered No exits with 0" same "$(cat "$busy_work/mouse.code" 2>/dev/null)" 0
+  check "OK after the run asks whether to restart, and Yes ends the wizard" ok_and_answer y
+  check "the wizard answered Yes exits with 0" same "$(cat "$busy_work/mouse.code" 2>/dev/null)" 0
+  # The restart leaves no restart due for the next run in this prefix.
+  check "the prefix is back after the wizard's restart" settle
+else
+  check "the wizard starts for the mouse" false
 fi
 kill "$busy_runner" 2>/dev/null
-wineserver -k 2>/dev/null
 
 # Accepted by the mouse, Finish then pressed with Enter: the click left the keyboard on Next.
-# A prefix of its own: the first run left its restart due.
-wine_new_prefix "$work/prefix-busy-enter"
-wine_unmanaged_windows
 if busy_run mouse_enter; then
   wizard_click "$wizard" "${accept_units[@]}"
   xd_settled "$wizard"
@@ -91,7 +91,10 @@ if busy_run mouse_enter; then
   xd_keys "$wizard" Return
   check "Enter on Finish after a click on Next starts the run" run_holds
   check "the run after Enter goes on to its end" run_returned
-  check "OK by the mouse ends the wizard after No" ok_and_no
+  check "OK by the mouse ends the wizard after No" ok_and_answer n
+  check "the wizard answered No exits with 0" same "$(cat "$busy_work/mouse_enter.code" 2>/dev/null)" 0
+else
+  check "the wizard starts for Enter on Finish" false
 fi
 kill "$busy_runner" 2>/dev/null
 wineserver -k 2>/dev/null
