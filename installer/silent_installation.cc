@@ -20,10 +20,31 @@
 
 namespace {
 
+// The setup log file, keeping aside the error rows that say why a run failed: those go to
+// standard error as well, where whoever started the run looks first (and a full disk may have
+// kept them out of the log).
+class CauseKeepingLog : public IEventSink {
+ public:
+  explicit CauseKeepingLog(CSetupLogFile& file) : m_file(file) {}
+  void OnMessage(EventKind kind, const std::string& message) override {
+    m_file.OnMessage(kind, message);
+    if (kind == EVENT_ERROR && !m_bEnded) m_causes.push_back(message);
+  }
+  // The run's last line and the clean-up's rows after it tell no cause.
+  void OnFinalLine() { m_bEnded = true; }
+  const std::vector<std::string>& GetCauses() const { return m_causes; }
+
+ private:
+  CSetupLogFile& m_file;
+  std::vector<std::string> m_causes;
+  bool m_bEnded = false;
+};
+
 // No window at all: boxes go to standard error (no presenter is installed in a silent run) and
 // never wait; there are no buttons, no progress to show and no pending messages.
 class SilentInstallationHost : public IInstallationHost {
  public:
+  explicit SilentInstallationHost(CauseKeepingLog& log) : m_log(log) {}
   platform::BoxAnswer Ask(const Prompt& prompt) override {
     return platform::ShowMessageBox(prompt.text, GetMessageBoxCaption(), prompt.icon,
                                     prompt.buttons);
@@ -34,26 +55,10 @@ class SilentInstallationHost : public IInstallationHost {
   void ProcessPendingMessages() override {}
   void OnStepStarting() override {}
   void EndDialog(int) override {}
-};
-
-// The setup log file, keeping aside the error rows that say why a run failed: those go to
-// standard error as well, where whoever started the run looks first (and a full disk may have
-// kept them out of the log).
-class CauseKeepingLog : public IEventSink {
- public:
-  explicit CauseKeepingLog(CSetupLogFile& file) : m_file(file) {}
-  void OnMessage(EventKind kind, const std::string& message) override {
-    m_file.OnMessage(kind, message);
-    // The rows after the run's last line (the clean-up's) tell no cause.
-    if (message == GetProductDisplayName() + " SETUP FAILED") m_bEnded = true;
-    if (kind == EVENT_ERROR && !m_bEnded) m_causes.push_back(message);
-  }
-  const std::vector<std::string>& GetCauses() const { return m_causes; }
+  void OnFinalLine() override { m_log.OnFinalLine(); }
 
  private:
-  CSetupLogFile& m_file;
-  std::vector<std::string> m_causes;
-  bool m_bEnded = false;
+  CauseKeepingLog& m_log;
 };
 
 // The log's path, with the host's where the image stands in for the machine.
@@ -117,7 +122,7 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   CauseKeepingLog log(logFile);
   CEventList list;
   list.SetFileMode(log);
-  SilentInstallationHost host;
+  SilentInstallationHost host(log);
   CInstallationEngine engine(host, list, true, silentArgument);
   AddEvent(list, EVENT_INFO, "%s", RunLogHeader());
   engine.RunInstallation();

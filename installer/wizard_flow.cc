@@ -36,10 +36,11 @@ bool CWizardFlow::RunPreSetupNotice() { return m_noticeRunner(); }
 void CWizardFlow::Start() {
   for (auto& page : m_pages) page->OnInitPage();
   m_nCurrentPage = 0;
-  ShowPage(0);
+  ShowCurrentPage();
 }
 
-void CWizardFlow::ShowPage(int index) {
+void CWizardFlow::ShowCurrentPage() {
+  const int index = m_nCurrentPage;
   EnableBack(true);
   const int n = GetPageCount();
   if (m_nCurrentPage == n - 2)
@@ -88,7 +89,7 @@ void CWizardFlow::OnNext() {
     Finish();
   } else {
     ++m_nCurrentPage;
-    ShowPage(m_nCurrentPage);
+    ShowCurrentPage();
   }
 }
 
@@ -97,7 +98,7 @@ void CWizardFlow::RunInstallation() {
   m_bRunning = true;
   EnableButton(WizardButton::Cancel, false);
   ++m_nCurrentPage;
-  ShowPage(m_nCurrentPage);
+  ShowCurrentPage();
   m_face.OnRunStarting();
   m_pRun->RunInstallation();
   m_pProgress->m_bFinished = true;
@@ -114,7 +115,7 @@ void CWizardFlow::OnBack() {
   if (HasEnded() || m_bRunning || !m_bBackEnabled || m_nCurrentPage == 0) return;
   --m_nCurrentPage;
   SetNextCaption("Next");
-  ShowPage(m_nCurrentPage);
+  ShowCurrentPage();
 }
 
 void CWizardFlow::OnSkip(bool checked) {

@@ -119,7 +119,7 @@ bool OpenFolder::CreateNew(const std::string& name, File& file) const {
     if (err == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
     return Fail(err == EISDIR ? ERROR_ACCESS_DENIED : posix::Win32FromErrno(err));
   }
-  file.fd_ = fd;
+  file.handle_ = fd;
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -180,7 +180,7 @@ bool OpenFolder::CreateAlways(const std::string& name, DWORD share, File& file) 
     if (posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
     if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) return refuse(posix::Win32FromErrno(errno));
   }
-  file.fd_ = fd;
+  file.handle_ = fd;
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }

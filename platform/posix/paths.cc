@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/path_parts.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/file_rules.h"
 #include "platform/posix/folder_listings.h"
 #include "platform/text.h"
 
@@ -218,6 +219,32 @@ bool GetFullPathName(const std::string& path, std::string& fullPath) {
   return true;
 }
 
+namespace {
+
+// The full path of an existing file or folder, and its host path.
+bool ExistingFullPath(const std::string& path, std::string& full, std::string& host) {
+  if (!GetFullPathName(path, full) || !TranslatePath(full, host)) return false;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return posix::FailFromErrnoFor(host);
+  return true;
+}
+
+}  // namespace
+
+// The image has no short names: the long name is the name found on disk.
+bool GetLongPathName(const std::string& path, std::string& longPath) {
+  std::string full, host;
+  if (!ExistingFullPath(path, full, host)) return false;
+  longPath = HostToWindowsPath(host);
+  if (IsSeparator(full.back()) && !IsSeparator(longPath.back())) longPath += "\\";
+  return true;
+}
+
+bool GetShortPathName(const std::string& path, std::string& shortPath) {
+  std::string host;
+  return ExistingFullPath(path, shortPath, host);
+}
+
 std::string GetCurrentDirectory() {
   std::vector<char> buffer(PATH_MAX);
   if (!::getcwd(buffer.data(), buffer.size())) {
@@ -225,6 +252,13 @@ std::string GetCurrentDirectory() {
     return "";
   }
   return HostToWindowsPath(buffer.data());
+}
+
+bool SetCurrentDirectory(const std::string& path) {
+  std::string host;
+  if (!TranslatePath(path, host)) return false;
+  if (::chdir(host.c_str()) != 0) return posix::FailFromErrno();
+  return true;
 }
 
 bool GetModuleHostPath(std::string& hostPath) {

@@ -62,7 +62,11 @@ bool RestrictToOwner(Handle file);
 
 // Paths.
 bool FullPathName(const std::wstring& path, std::wstring& full);
+// GetLongPathNameW and GetShortPathNameW: the path must exist.
+bool LongPathName(const std::wstring& path, std::wstring& result);
+bool ShortPathName(const std::wstring& path, std::wstring& result);
 std::wstring CurrentFolder();
+bool SetCurrentFolder(const std::wstring& path);
 bool ModuleFileName(std::wstring& path);
 std::wstring CommandLine();
 bool TempFolder(std::wstring& path);

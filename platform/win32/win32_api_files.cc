@@ -212,12 +212,40 @@ bool FullPathName(const std::wstring& path, std::wstring& full) {
   return true;
 }
 
+namespace {
+
+template <typename Call>
+bool PathNameOf(const std::wstring& path, std::wstring& result, Call call) {
+  DWORD n = call(path.c_str(), nullptr, 0);
+  if (n == 0) return false;
+  std::wstring buffer(n, L'\0');
+  n = call(path.c_str(), buffer.data(), n);
+  if (n == 0 || n >= buffer.size()) return false;
+  buffer.resize(n);
+  result = buffer;
+  return true;
+}
+
+}  // namespace
+
+bool LongPathName(const std::wstring& path, std::wstring& result) {
+  return PathNameOf(path, result, ::GetLongPathNameW);
+}
+
+bool ShortPathName(const std::wstring& path, std::wstring& result) {
+  return PathNameOf(path, result, ::GetShortPathNameW);
+}
+
 std::wstring CurrentFolder() {
   DWORD n = ::GetCurrentDirectoryW(0, nullptr);
   std::wstring buffer(n, L'\0');
   n = ::GetCurrentDirectoryW(n, buffer.data());
   buffer.resize(n);
   return buffer;
+}
+
+bool SetCurrentFolder(const std::wstring& path) {
+  return ::SetCurrentDirectoryW(path.c_str()) != 0;
 }
 
 std::wstring CommandLine() { return ::GetCommandLineW(); }
