@@ -937,6 +937,9 @@ class NoWindow : public IWizardFace {
   void ShowSkipBox(bool, bool) override {}
   void SetHeaderTexts(const std::string&, const std::string&) override {}
   void SetPageText(int, int, const std::string&) override {}
+  void SetPageCheck(int, int, bool) override {}
+  WizardControl FocusedControl() const override { return WizardControl::Elsewhere; }
+  void FocusControl(WizardControl) override {}
   platform::BoxAnswer Ask(const Prompt& prompt) override {
     prompts.push_back(prompt.id);
     return prompt.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
@@ -946,10 +949,13 @@ class NoWindow : public IWizardFace {
   void OnRunStarting() override {}
   void ProcessPendingMessages() override { ++pendingCalls; }
   void OnStepStarting() override {}
+  void WhileWaiting() override { ++waits; }
+  void OnRunEnded() override {}
 
   std::vector<PromptId> prompts;
   int endResult = -1;
   int pendingCalls = 0;
+  int waits = 0;  // while the filter installer ran
 };
 
 TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuestion) {
@@ -978,6 +984,8 @@ TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuest
     EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Cancel)) << c.what;
     EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Back)) << c.what;
     EXPECT_FALSE(flow.GetEventList().GetRows().empty()) << c.what;
+    // The window keeps painting while the run waits for the filter installer.
+    EXPECT_EQ(face.waits > 0, c.outcome == RunOutcome::Succeeded) << c.what;
     flow.OnNext();  // OK
     EXPECT_EQ(face.prompts, c.prompts) << c.what;
     EXPECT_EQ(face.endResult, kDialogOk) << c.what;

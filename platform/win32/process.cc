@@ -62,6 +62,12 @@ bool Process::Wait() {
   return win32api::ProcessWait(H(pid_));
 }
 
+bool Process::Wait(const std::function<void()>& whileWaiting) {
+  if (!whileWaiting) return Wait();
+  if (pid_ <= 0) return Fail(ERROR_INVALID_HANDLE);
+  return win32api::ProcessWaitWithMessages(H(pid_), whileWaiting);
+}
+
 bool Process::GetExitCode(DWORD& code) const {
   if (pid_ <= 0) return Fail(ERROR_INVALID_HANDLE);
   uint32_t value = 0;
