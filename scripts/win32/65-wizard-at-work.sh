@@ -30,6 +30,9 @@ busy_run() {
     GLAVEN_COMDLL_MARK="$busy_work/registered.txt" wine setup.exe >"$busy_work/$1.out" 2>&1
    echo $? >"$busy_work/$1.code") &
   busy_runner=$!
+  # The pre-setup notice comes first; its Continue opens the wizard.
+  local notice
+  notice="$(xd_window PreSetup)" && xd_keys "$notice" Return && xd_closed "$notice" || return 1
   wizard="$(xd_window "Vorantis - Glaven Setup")" && xd_settled "$wizard"
 }
 # The run has reached the filter installer, which holds it.
