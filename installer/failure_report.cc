@@ -47,6 +47,7 @@ void CInstallationEngine::FinishRun() {
     m_host.EnableCancel(false);
   }
   const std::string& product = GetProductDisplayName();
+  m_host.OnFinalLine();
   if (!m_bFailed) {
     AddEvent(m_list, EVENT_INFO, "*** %s SETUP COMPLETED SUCCESSFULLY ***", product);
     return;
@@ -63,7 +64,7 @@ void CInstallationEngine::RunCleanupProgram() {
   const char* done = "Uninstall completed!!!";
   try {
     const std::string program = GetInstallFolder() + "\\" + kCleanupProgramName;
-    if (!RunProgram(MakeCommandLine(program), true)) {
+    if (!RunProgram(MakeCommandLine(program), true, [this] { m_host.WhileWaiting(); })) {
       // The run still ends as usual, but nobody should believe the cleanup ran.
       const platform::DWORD error = platform::GetLastError();
       AddEvent(m_list, EVENT_WARNING, "Cleanup program \"%s\" could not be started: %s", program,

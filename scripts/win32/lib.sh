@@ -81,6 +81,7 @@ program_files() {  # the program-files folder (no "(x86)" twin in either prefix'
     sed -n 's/^ *ProgramFilesDir \+REG_SZ \+//p'
 }
 all_users_programs() { host_path "$(shell_folder HKLM 'Common Programs')"; }
+q7_folder() { host_path "$(program_files)\\Vorantis\\Q7"; }  # the example's install folder
 user_app_data() { host_path "$(shell_folder HKCU AppData)"; }
 
 # What an installation of the example left in the current prefix, in a form that both builds
