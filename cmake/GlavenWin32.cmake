@@ -17,13 +17,33 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # GoogleTest names its own targets GTest::gtest, GTest::gtest_main and GTest::gmock.
 
-# The tests of the Windows build besides platform/win32's own: those whose every case holds on any
-# Windows. The others expect the machine image: its settings, its folder names, XP's message texts,
-# a C: drive of their own for each test.
-set(GLAVEN_WIN32_TESTS
-  installer_run_log_header_test
-  core_file_pack_entry_test core_platform_number_test core_script_parser_exception_test
-  core_split_tokens_test core_signature_vectors_test core_pe_header_test installer_command_line_test
-  installer_pre_setup_notice_test installer_wizard_flow_test
-  installer_license_text_test
-  platform_common_command_line_test platform_common_message_box_test platform_common_path_parts_test)
+# The tests that stay on Linux, each for what only the machine image has: a whole program
+# (its target) or one case of it (target:Suite.Case). Every other test runs as a Windows
+# program under Wine, each case on a test root of its own (platform/win32/test_root.h).
+set(GLAVEN_LINUX_ONLY_TESTS
+  # It checks its blobs against the openssl command.
+  core_signature_test:SignatureTest.AgreesWithOpenSsl
+  # Its stand-in programs are shell scripts.
+  installer_run_program_test
+  # The product's control device is served from the image's device socket.
+  installer_running_product_test:RunningProduct.AnswersAgainstOwnVersion
+  installer_running_product_test:RunningProduct.AnswerWithoutTerminatorEndsWithTheBuffer
+  installer_running_product_test:FinishUpdateTest.StartedFlagResetOnlyFrom1017To1018
+  # XP's message texts, which the image and a test root have and Wine's own system lacks
+  # ("Access denied." for "Access is denied.").
+  core_error_text_test
+  # Wine answers a file name longer than 255 characters with ERROR_FILE_NOT_FOUND.
+  installer_file_writers_test:FileWriters.TellsEachResultInOrder
+  # Wine renames over a read-only file, which Windows refuses (its "read-only earlier output").
+  builder_builder_jobs_test:BuilderJobsTest.EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould
+  # They run the programs through a POSIX shell and look at the result with glaven-machine; the
+  # Wine suite's parts run the same installations of the Windows build (scripts/win32/).
+  core_registry_entry_e2e_test installer_disk_full_e2e_test installer_relative_target_e2e_test
+  installer_silent_install_e2e_test installer_startup_e2e_test tools_pack_build_e2e_test
+  tools_pack_pack_e2e_test
+  # The product stand-ins they run are the Linux ones, which write through glaven-machine; the
+  # COM server's unloading is read from /proc/self/maps.
+  installer_installation_test installer_system_components_test core_shell_helpers_test
+  # A wx window (its Win32 face has tests of its own in the view_win32 folders).
+  installer_pre_setup_notice_gui_test
+  )

@@ -30,7 +30,7 @@ class TempMachine {
 // status and what it printed on standard output and standard error together.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
-// Path of one of our programs in the build tree.
+// Path of one of our programs in the build tree (name without ".exe").
 std::string ProgramPath(const std::string& name);
 
 std::string ReadTextFile(const std::string& hostPath);
