@@ -34,16 +34,29 @@ set(GLAVEN_LINUX_ONLY_TESTS
   core_error_text_test
   # Wine answers a file name longer than 255 characters with ERROR_FILE_NOT_FOUND.
   installer_file_writers_test:FileWriters.TellsEachResultInOrder
-  # Wine renames over a read-only file, which Windows refuses (its "read-only earlier output").
+  # Read-only files: Wine keeps the attribute as a missing write permission, which root (the CI
+  # user) writes and renames through, where Windows refuses.
   builder_builder_jobs_test:BuilderJobsTest.EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould
+  installer_installation_test:InstallationTest.ExtractionFailuresThrowWithTheirTextAndCode
+  installer_installation_test:Runs/FailureTest.EndsTheReport/SecondPassReadOnlyFile
+  installer_installation_test:Runs/FailureTest.EndsTheReport/SecondPassWithoutCleanupProgram
   # They run the programs through a POSIX shell and look at the result with glaven-machine; the
   # Wine suite's parts run the same installations of the Windows build (scripts/win32/).
   core_registry_entry_e2e_test installer_disk_full_e2e_test installer_relative_target_e2e_test
   installer_silent_install_e2e_test installer_startup_e2e_test tools_pack_build_e2e_test
   tools_pack_pack_e2e_test
-  # The product stand-ins they run are the Linux ones, which write through glaven-machine; the
-  # COM server's unloading is read from /proc/self/maps.
-  installer_installation_test installer_system_components_test core_shell_helpers_test
+  # Wine lists a key's values in name order; Windows and the image in creation order, which
+  # these cases check.
+  installer_system_components_test:AliasesTest.EveryMultiStringGetsItsSuffixedTwin
+  installer_system_components_test:AliasesTest.SecondRunLeavesExactlyTheValuesOfTheFirst
+  installer_system_components_test:AliasesTest.AnyValueNamedLikeATwinIsLeftAlone
+  # Wine keeps a crashed program's file in use for a while after its exit (it starts the
+  # debugger), so the case's next round cannot clear the folder.
+  installer_system_components_test:NetworkFilterTest.SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesItsFiles
+  # The COM server's unloading is read from /proc/self/maps.
+  core_shell_helpers_test:ShellHelpersTest.RegisterComServerResultsAndNothingLeftLoaded
+  # Wine saves a shortcut to a network path that no server answers; the image refuses it.
+  core_shell_helpers_test:ShellHelpersTest.ShortcutPathsAtTheLimit
   # A wx window (its Win32 face has tests of its own in the view_win32 folders).
   installer_pre_setup_notice_gui_test
   )

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +77,8 @@ TempMachine::TempMachine(const std::string& os) : dir_(MakeTempFolder()), root_(
   TestRoot* made = root.get();
   g_roots.push_back({std::move(root), testKey});
   platform::win32::SetTestRoot(made);
+  // For the stand-in programs the test starts (testing/inherited_test_root.h).
+  SetEnvironment("GLAVEN_TEST_ROOT", dir_ + "|" + testKey);
   WriteDefaults();
   std::error_code ec;
   for (const auto& folder : platform::common::SpecialFolderTable())
@@ -98,6 +99,8 @@ TempMachine::~TempMachine() {
     break;
   }
   if (!g_roots.empty()) platform::win32::SetTestRoot(g_roots.back().root.get());
+  SetEnvironment("GLAVEN_TEST_ROOT",
+                 g_roots.empty() ? "" : g_roots.back().root->scratch + "|" + g_roots.back().key);
   RemoveTempFolder(dir_);
 }
 
@@ -105,6 +108,16 @@ std::string TempMachine::Host(const std::string& windowsPath) const {
   std::string host;
   platform::TranslatePath(windowsPath, host);
   return host;
+}
+
+std::string ProductStandIn(const std::string& name) {
+  return std::string(GLAVEN_FIXTURE_DIR) + "/product/" + name;
+}
+
+void PutOurProgramsOnPath() {}
+
+void SetEnvironment(const std::string& name, const std::string& value) {
+  _putenv_s(name.c_str(), value.c_str());  // empty removes it
 }
 
 int RunCommand(const std::string& command, std::string* output) {

@@ -20,7 +20,9 @@ bool g_testPrivilegeEnabled = false;  // under a test root
 bool EnableShutdownPrivilege() {
   if (win32::ActiveTestRoot()) {
     g_testPrivilegeEnabled = HoldsShutdownPrivilege();
-    return g_testPrivilegeEnabled || win32::Fail(ERROR_NOT_ALL_ASSIGNED);
+    if (!g_testPrivilegeEnabled) return win32::Fail(ERROR_NOT_ALL_ASSIGNED);
+    SetLastError(ERROR_SUCCESS);
+    return true;
   }
   return win32api::EnablePrivilege(L"SeShutdownPrivilege");
 }
