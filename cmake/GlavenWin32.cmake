@@ -21,6 +21,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # (its target) or one case of it (target:Suite.Case). Every other test runs as a Windows
 # program under Wine, each case on a test root of its own (platform/win32/test_root.h).
 set(GLAVEN_LINUX_ONLY_TESTS
+  # Its 4 GiB sparse source would be written out whole on Windows (the resize writes zeros).
+  core_package_test:PackageTest.RefusesSourcesTheFormatCannotHold
   # It checks its blobs against the openssl command.
   core_signature_test:SignatureTest.AgreesWithOpenSsl
   # Its stand-in programs are shell scripts.
@@ -29,9 +31,6 @@ set(GLAVEN_LINUX_ONLY_TESTS
   installer_running_product_test:RunningProduct.AnswersAgainstOwnVersion
   installer_running_product_test:RunningProduct.AnswerWithoutTerminatorEndsWithTheBuffer
   installer_running_product_test:FinishUpdateTest.StartedFlagResetOnlyFrom1017To1018
-  # XP's message texts, which the image and a test root have and Wine's own system lacks
-  # ("Access denied." for "Access is denied.").
-  core_error_text_test
   # Wine answers a file name longer than 255 characters with ERROR_FILE_NOT_FOUND.
   installer_file_writers_test:FileWriters.TellsEachResultInOrder
   # Read-only files: Wine keeps the attribute as a missing write permission, which root (the CI
