@@ -281,12 +281,12 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
       platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorantis\\Q7", "InstallDir");
   EXPECT_EQ(installDir.type, platform::REG_SZ);
   EXPECT_EQ(installDir.data, platform::ToUtf16LeBytes("C:\\Program Files\\Vorantis\\Q7", true));
-  const auto levels =
-      testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorantis\\Q7", "Levels");
+  const auto levels = testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE,
+                                                         "SOFTWARE\\Vorantis\\Q7", "Levels");
   EXPECT_EQ(levels.type, platform::REG_DWORD);
   EXPECT_EQ(levels.data, (std::vector<uint8_t>{3, 0, 0, 0}));
-  const auto alias =
-      testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE, kNpfsAliasesKey, "ntsvcs_VE1");
+  const auto alias = testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE,
+                                                        kNpfsAliasesKey, "ntsvcs_VE1");
   EXPECT_EQ(alias.type, platform::REG_MULTI_SZ);
   EXPECT_EQ(alias.data, platform::MakeMultiString({"eventlog_VE1", "scerpc_VE1", "svcctl_VE1"}));
 

@@ -81,8 +81,10 @@ TempMachine::TempMachine(const std::string& os) : dir_(MakeTempFolder()), root_(
   SetEnvironment("GLAVEN_TEST_ROOT", dir_ + "|" + testKey);
   WriteDefaults();
   std::error_code ec;
-  for (const auto& folder : platform::common::SpecialFolderTable())
-    fs::create_directories(Host(platform::common::DefaultSpecialFolder(folder.csidl, made->user)), ec);
+  for (const auto& folder : platform::common::SpecialFolderTable()) {
+    const std::string path = platform::common::DefaultSpecialFolder(folder.csidl, made->user);
+    fs::create_directories(Host(path), ec);
+  }
   std::string temp;
   platform::GetTempPath(temp);
   fs::create_directories(Host(temp), ec);

@@ -11,30 +11,32 @@
 namespace platform {
 
 using win32::Narrow;
-using win32::Wide;
+using win32::WidePath;
 
-DWORD GetFileAttributes(const std::string& path) { return win32api::FileAttributes(win32::WidePath(path)); }
-bool SetFileAttributes(const std::string& path, DWORD attributes) {
-  return win32api::SetFileAttributesTo(win32::WidePath(path), attributes);
+DWORD GetFileAttributes(const std::string& path) {
+  return win32api::FileAttributes(WidePath(path));
 }
-bool CreateDirectory(const std::string& path) { return win32api::MakeFolder(win32::WidePath(path)); }
-bool RemoveDirectory(const std::string& path) { return win32api::RemoveFolder(win32::WidePath(path)); }
-bool DeleteFile(const std::string& path) { return win32api::RemoveFile(win32::WidePath(path)); }
+bool SetFileAttributes(const std::string& path, DWORD attributes) {
+  return win32api::SetFileAttributesTo(WidePath(path), attributes);
+}
+bool CreateDirectory(const std::string& path) { return win32api::MakeFolder(WidePath(path)); }
+bool RemoveDirectory(const std::string& path) { return win32api::RemoveFolder(WidePath(path)); }
+bool DeleteFile(const std::string& path) { return win32api::RemoveFile(WidePath(path)); }
 bool MoveFile(const std::string& from, const std::string& to) {
-  return win32api::MoveFileTo(win32::WidePath(from), win32::WidePath(to));
+  return win32api::MoveFileTo(WidePath(from), WidePath(to));
 }
 bool MoveFileEx(const std::string& from, const std::string& to, DWORD flags) {
   // The system's list is the computer's: a test root keeps its own.
   if ((flags & MOVEFILE_DELAY_UNTIL_REBOOT) && win32::ActiveTestRoot())
     return common::AppendPendingOperation(from, to, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
-  return win32api::MoveFileWithFlags(win32::WidePath(from), win32::WidePath(to), flags);
+  return win32api::MoveFileWithFlags(WidePath(from), WidePath(to), flags);
 }
 
 bool ListFolder(const std::string& folder, std::vector<FindData>& entries) {
   std::string pattern = folder;
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
   std::vector<win32api::FolderEntry> found;
-  if (!win32api::ListEntries(win32::WidePath(pattern + "*"), found)) return false;
+  if (!win32api::ListEntries(WidePath(pattern + "*"), found)) return false;
   entries.clear();
   for (const auto& entry : found) entries.push_back({Narrow(entry.name), entry.attributes, entry.size});
   return true;
@@ -63,7 +65,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
   // OPEN_ALWAYS with append-only access: every write lands at the end.
-  win32api::Handle h = win32api::OpenFileHandle(win32::WidePath(path), 0, FILE_SHARE_READ, 4, true);
+  win32api::Handle h = win32api::OpenFileHandle(WidePath(path), 0, FILE_SHARE_READ, 4, true);
   if (h == win32api::InvalidHandle()) return false;
   const auto* at = static_cast<const uint8_t*>(data);
   bool ok = true;
@@ -91,7 +93,7 @@ void FileAppender::Close() {
 bool FileAppender::Append(const void* data, size_t size) {
   if (handle_ == -1) {
     win32api::Handle h =
-        win32api::OpenFileHandle(win32::WidePath(path_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 4, true);
+        win32api::OpenFileHandle(WidePath(path_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 4, true);
     if (h == win32api::InvalidHandle()) return false;
     handle_ = win32::Slot(h);
   }

@@ -9,17 +9,18 @@ namespace platform {
 
 using win32::Narrow;
 using win32::Wide;
+using win32::WidePath;
 
 HRESULT SaveShellLink(const std::string& targetPath, const std::string& description,
                       const std::string& linkPath) {
-  return win32api::LinkSave(win32::WidePath(targetPath), Wide(description),
-                            win32::WidePath(linkPath));
+  return win32api::LinkSave(WidePath(targetPath), Wide(description),
+                            WidePath(linkPath));
 }
 
 HRESULT ReadShellLink(const std::string& linkPath, std::string& targetPath,
                       std::string& description) {
   std::wstring target, text;
-  HRESULT hr = win32api::LinkRead(win32::WidePath(linkPath), target, text);
+  HRESULT hr = win32api::LinkRead(WidePath(linkPath), target, text);
   if (hr == S_OK) {
     targetPath = win32::ProgramPath(Narrow(target));
     description = Narrow(text);
@@ -27,7 +28,7 @@ HRESULT ReadShellLink(const std::string& linkPath, std::string& targetPath,
   return hr;
 }
 
-HMODULE LoadLibrary(const std::string& path) { return win32api::ModuleLoad(win32::WidePath(path)); }
+HMODULE LoadLibrary(const std::string& path) { return win32api::ModuleLoad(WidePath(path)); }
 void* GetProcAddress(HMODULE module, const char* name) { return win32api::ModuleProc(module, name); }
 bool FreeLibrary(HMODULE module) { return win32api::ModuleFree(module); }
 
