@@ -53,9 +53,9 @@ set(GLAVEN_LINUX_ONLY_TESTS
   # debugger), so the case's next round cannot clear the folder.
   installer_system_components_test:NetworkFilterTest.SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesItsFiles
   # The COM server's unloading is read from /proc/self/maps.
-  core_shell_helpers_test:ShellHelpersTest.RegisterComServerResultsAndNothingLeftLoaded
+  core_com_server_test:ComServerTest.RegisterComServerResultsAndNothingLeftLoaded
   # Wine saves a shortcut to a network path that no server answers; the image refuses it.
-  core_shell_helpers_test:ShellHelpersTest.ShortcutPathsAtTheLimit
+  core_shortcut_test:ShortcutTest.ShortcutPathsAtTheLimit
   # A wx window (its Win32 face has tests of its own in the view_win32 folders).
   installer_pre_setup_notice_gui_test
   )

@@ -20,9 +20,7 @@
 
 // String table.
 #define IDS_ABOUTBOX 101          // "&About Glaven Setup..."
-#define IDS_LICENSE_SUBTITLE 103  // header subtitle of the license page
-#define IDS_PROGRESS_SUBTITLE 107 // header subtitle of the progress page
-#define IDS_SUMMARY_SUBTITLE 109  // header subtitle of the summary page
+// The pages' header subtitles are the page models' texts, which both faces show.
 
 // System-menu command of the About item (commands 16 to 31 open the About box).
 #define IDM_ABOUTBOX 16

@@ -25,8 +25,26 @@ bool GetFullPathName(const std::string& path, std::string& fullPath) {
   return true;
 }
 
+bool GetLongPathName(const std::string& path, std::string& longPath) {
+  std::wstring result;
+  if (!win32api::LongPathName(win32::WidePath(path), result)) return false;
+  longPath = win32::ProgramPath(Narrow(result));
+  return true;
+}
+
+bool GetShortPathName(const std::string& path, std::string& shortPath) {
+  std::wstring result;
+  if (!win32api::ShortPathName(win32::WidePath(path), result)) return false;
+  shortPath = win32::ProgramPath(Narrow(result));
+  return true;
+}
+
 std::string GetCurrentDirectory() {
   return win32::ProgramPath(Narrow(win32api::CurrentFolder()));
+}
+
+bool SetCurrentDirectory(const std::string& path) {
+  return win32api::SetCurrentFolder(win32::WidePath(path));
 }
 
 bool GetModuleFileName(std::string& path) {
