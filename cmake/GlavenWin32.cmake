@@ -23,6 +23,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(GLAVEN_LINUX_ONLY_TESTS
   # Its 4 GiB sparse source would be written out whole on Windows (the resize writes zeros).
   core_package_test:PackageTest.RefusesSourcesTheFormatCannotHold
+  # It watches the start menu folder with inotify.
+  installer_installation_test:InstallationTest.FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace
   # It checks its blobs against the openssl command.
   core_signature_test:SignatureTest.AgreesWithOpenSsl
   # Its stand-in programs are shell scripts.
@@ -41,7 +43,8 @@ set(GLAVEN_LINUX_ONLY_TESTS
   installer_installation_test:Runs/FailureTest.EndsTheReport/SecondPassWithoutCleanupProgram
   # They run the programs through a POSIX shell and look at the result with glaven-machine; the
   # Wine suite's parts run the same installations of the Windows build (scripts/win32/).
-  core_registry_entry_e2e_test installer_disk_full_e2e_test installer_relative_target_e2e_test
+  core_registry_entry_e2e_test installer_crafted_names_e2e_test installer_disk_full_e2e_test
+  installer_interrupted_run_e2e_test installer_relative_target_e2e_test
   installer_silent_install_e2e_test installer_startup_e2e_test tools_pack_build_e2e_test
   tools_pack_pack_e2e_test
   # Wine lists a key's values in name order; Windows and the image in creation order, which
