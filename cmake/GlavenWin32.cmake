@@ -25,6 +25,10 @@ set(GLAVEN_LINUX_ONLY_TESTS
   core_package_test:PackageTest.RefusesSourcesTheFormatCannotHold
   # It watches the start menu folder with inotify.
   installer_installation_test:InstallationTest.FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace
+  # Its paths are the image's: Z: for the host's /, host paths joined with /.
+  builder_builder_dialog_test:BuilderDialogModelTest.ChoosersOpenOnThePathShownAndChangeItOnlyWhenTheyGiveOne
+  # It deletes the log while the run holds it open, which Windows refuses.
+  events_setup_log_file_test:SetupLogFileTest.LogDeletedDuringTheRunIsNoticed
   # It checks its blobs against the openssl command.
   core_signature_test:SignatureTest.AgreesWithOpenSsl
   # Its stand-in programs are shell scripts.
