@@ -30,6 +30,7 @@
 #include "testing/example_log.h"
 #include "testing/folder_watch.h"
 #include "testing/registry_value.h"
+#include "testing/temp_folder.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -493,7 +494,7 @@ TEST_F(InstallationTest, UpdateMovesAsideWhateverAnEarlierRunLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(Host(kInstall));
+    testing_support::RemoveTempFolder(Host(kInstall));  // the read-only files of a case before too
     platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, sessionManager, false);
     platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, sessionManager);
     fs::create_directories(Host(kInstall));

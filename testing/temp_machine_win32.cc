@@ -64,8 +64,11 @@ TempMachine::TempMachine(const std::string& os) : dir_(MakeTempFolder()), root_(
   root->drive = dir_ + "\\drive_c";
   root->os = os;
   const std::string testKey = std::string(kTestKeys) + "\\" + fs::path(dir_).filename().string();
-  // The keys first, on the system's own registry.
+  // The keys first, on the system's own registry; the short spelling from the system's paths.
   platform::win32::SetTestRoot(nullptr);
+  std::string scratchShort;
+  if (platform::GetShortPathName(dir_, scratchShort) && scratchShort != dir_)
+    root->scratchShort = scratchShort;
   for (int i = 0; i < 4; ++i) {
     platform::HKEY key = 0;
     Require(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, testKey + "\\" + kRootNames[i],

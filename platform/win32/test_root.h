@@ -14,6 +14,7 @@ namespace platform::win32 {
 
 struct TestRoot {
   std::string scratch;  // the test's own folder (a system path), with the drive below it
+  std::string scratchShort;  // the same in short names, where the system gives another spelling
   std::string drive;    // the folder that stands for C:, no trailing backslash
   std::string user = "Administrator";
   std::string os = "5.1";  // a value of the "os" setting of machine images
