@@ -4,6 +4,9 @@
 set(GLAVEN_GUI OFF CACHE BOOL "" FORCE)
 # The product runs on Windows XP: the headers offer nothing newer.
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
+# Each function in a section of its own, so that a program linked with --gc-sections (the notice,
+# which every installer carries) takes only what it calls from the shared libraries.
+add_compile_options(-ffunction-sections -fdata-sections)
 
 set(_glaven_deps ${CMAKE_BINARY_DIR}/deps/include)
 file(COPY /usr/include/fmt DESTINATION ${_glaven_deps})

@@ -5,6 +5,7 @@
 # build-win32/screenshots):
 #   builder.png, builder_question.png, builder_save.png, builder_after_build.png,
 #   builder_system_menu.png, builder_about.png   the package builder dialog and its windows
+#   notice.png (the pre-setup notice, natively: Wine has no HTML engine here),
 #   license.png, exit_question.png, accepted.png, summary.png, progress.png (taken while the
 #   installation runs), done.png, restart.png    the wizard installing the example, by keys
 set -euo pipefail
