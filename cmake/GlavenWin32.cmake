@@ -66,6 +66,11 @@ set(GLAVEN_LINUX_ONLY_TESTS
   core_com_server_test:ComServerTest.RegisterComServerResultsAndNothingLeftLoaded
   # Wine saves a shortcut to a network path that no server answers; the image refuses it.
   core_shortcut_test:ShortcutTest.ShortcutPathsAtTheLimit
+  # The notice's own pages in the form of the Linux face's browser (res:/// and a file URL); the
+  # Windows face's form has tests of its own in presetup/view_win32.
+  presetup_navigation_policy_test:NavigationPolicy.ShowsOnlyTheMakersPagesAndThisProgramsOwn
+  presetup_navigation_policy_test:NavigationPolicy.AFailedLoadFallsBackToTheOfflineNoticeOnce
+  presetup_web_address_test:WebAddress.LocalPagesAreValidAddressesOfTheProgramFile
   # A wx window (its Win32 face has tests of its own in the view_win32 folders).
   installer_pre_setup_notice_gui_test
   )
