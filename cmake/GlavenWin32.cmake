@@ -7,6 +7,9 @@ add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 # Each function in a section of its own, so that a program linked with --gc-sections (the notice,
 # which every installer carries) takes only what it calls from the shared libraries.
 add_compile_options(-ffunction-sections -fdata-sections)
+# Optimised for size: every installer carries the whole program, and the 32-bit one must stay
+# under 2 MiB (at -O3 it is over by a tenth).
+add_compile_options(-Os)
 
 set(_glaven_deps ${CMAKE_BINARY_DIR}/deps/include)
 file(COPY /usr/include/fmt DESTINATION ${_glaven_deps})
