@@ -49,6 +49,8 @@ bool ProcessWait(Handle process) { return ::WaitForSingleObject(process, INFINIT
 
 bool ProcessWaitWithMessages(Handle process, const std::function<void()>& whileWaiting) {
   HANDLE handle = process;
+  // Messages already queued do not wake the wait: handle them first.
+  whileWaiting();
   for (;;) {
     const DWORD woken = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
     if (woken == WAIT_OBJECT_0) return true;

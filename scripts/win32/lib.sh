@@ -54,11 +54,13 @@ run_setup() {
   code=0
   (cd "$folder" && wine setup.exe "$@" >"$out" 2>&1) || code=$?
 }
-# run_test_exe TEST.exe: a test program, its output shown when it fails.
+# run_test_exe TEST.exe: a test program, its output shown when it fails. Its cases that stay on
+# Linux (TEST.linux_only, a gtest filter written by CMake) are left out.
 run_test_exe() {
-  local name
+  local name filter=()
   name="$(basename "$1" .exe)"
-  wine "$1" --gtest_brief=1 >"$work/$name.txt" 2>&1 && return
+  if [ -f "${1%.exe}.linux_only" ]; then filter=(--gtest_filter="$(cat "${1%.exe}.linux_only")"); fi
+  wine "$1" --gtest_brief=1 "${filter[@]}" >"$work/$name.txt" 2>&1 && return
   tail -40 "$work/$name.txt"
   return 1
 }
