@@ -91,7 +91,9 @@ TEST_F(FileNamesTest, HeldFolderRefusesAndTrimsAsFileOpenDoes) {
   for (const NameCase& c : kFileNames) {
     SCOPED_TRACE(c.name);
     // Only a name kept as it is can be told new from the listing.
-    if (!c.entry || std::string(c.entry) != c.name) EXPECT_FALSE(folder.WouldCreateNew(c.name));
+    if (!c.entry || std::string(c.entry) != c.name) {
+      EXPECT_FALSE(folder.WouldCreateNew(c.name));
+    }
     File file;
     const bool made = folder.CreateAlways(c.name, FILE_SHARE_READ, file);
     const DWORD error = GetLastError();
