@@ -80,6 +80,22 @@ bool WriteFromView(int fd, const uint8_t* p, size_t size) {
   return true;
 }
 
+// Reserves the blocks of length bytes appended at the end of the file, so that the file system
+// allocates them in one go rather than as the pages arrive (on ext4 a fifth of a large copy's
+// time, more where the source is not aligned to the destination's pages). Only a hint: any
+// refusal (no room, a file system without it, a position short of the end) changes nothing.
+// Gives at, where the reservation starts, or -1 when nothing was reserved.
+off_t ReserveTail(int fd, off_t at, uint64_t length) {
+  constexpr uint64_t kReserveFrom = 1u << 20;
+  if (length < kReserveFrom) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size != at) return -1;
+  const int saved = errno;
+  if (::fallocate(fd, 0, at, static_cast<off_t>(length)) == 0) return at;
+  errno = saved;
+  return -1;
+}
+
 }  // namespace
 
 // ---- MappedView ----
@@ -228,33 +244,79 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
   if (fd_ < 0 || source.fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (sourceOffset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
     return Fail(ERROR_INVALID_PARAMETER);
-  // Chunks small enough for a lively progress bar, large enough to cost nothing.
-  constexpr uint64_t kChunk = 64u << 20;
+  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  if (position < 0) return FailFromErrno();
+  const off_t reserved = ReserveTail(fd_, position, length);
+  // A failed copy leaves the file as long as what was written (its position), as it would
+  // without the blocks reserved ahead.
+  auto fail = [&](bool result) {
+    const int saved = errno;
+    const off_t written = reserved >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+    if (written >= 0 && ::ftruncate(fd_, written) != 0) {
+      // the copy's own error is the one to report
+    }
+    errno = saved;
+    return result;
+  };
+  // The kernel copies file to file (and may share blocks) where source and target fall alike
+  // within a page; elsewhere it copies each page in two pieces, and writing out of a mapping of
+  // the source takes a third less time.
+  const uint64_t page = PageSize();
+  enum class Way { Kernel, Mapped, Buffered };
+  Way way = sourceOffset % page == static_cast<uint64_t>(position) % page ? Way::Kernel : Way::Mapped;
+  // Chunks small enough for a lively progress bar and a small mapping, large enough to cost
+  // nothing.
+  constexpr uint64_t kKernelChunk = 64u << 20;
+  constexpr uint64_t kMappedChunk = 8u << 20;
+  // Writes of a mapping go in pieces: a larger write makes the page cache take large pages,
+  // whose allocation costs more than the copy (at times three times the whole copy's time).
+  constexpr size_t kMappedWrite = 64u << 10;
   uint64_t done = 0;
   loff_t in = static_cast<loff_t>(sourceOffset);
-  bool kernelCopy = true;
   std::vector<uint8_t> buffer;
   while (done < length) {
-    size_t want = static_cast<size_t>(std::min(length - done, kChunk));
-    ssize_t n;
-    if (kernelCopy) {
+    ssize_t n = 0;
+    if (way == Way::Kernel) {
+      const size_t want = static_cast<size_t>(std::min(length - done, kKernelChunk));
       n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0); });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                     errno == EBADF)) {
         // Not between these two files (other file systems, the same file): copy by hand.
-        kernelCopy = false;
+        way = Way::Buffered;
         continue;
       }
-      if (n < 0) return FailFromErrno();
+      if (n < 0) return fail(FailFromErrno());
+    } else if (way == Way::Mapped) {
+      uint64_t sourceSize = 0;
+      if (!source.Size(sourceSize)) return fail(false);
+      if (static_cast<uint64_t>(in) >= sourceSize) return fail(Fail(ERROR_HANDLE_EOF));
+      const size_t want = static_cast<size_t>(
+          std::min({length - done, kMappedChunk, sourceSize - static_cast<uint64_t>(in)}));
+      const uint64_t lead = static_cast<uint64_t>(in) % page;
+      // Populated at once: faulting the pages in one by one would cost more than the copy.
+      void* base = ::mmap(nullptr, want + lead, PROT_READ, MAP_PRIVATE | MAP_POPULATE, source.fd_,
+                          in - static_cast<loff_t>(lead));
+      if (base == MAP_FAILED) {
+        way = Way::Buffered;  // a source that cannot be mapped is read instead
+        continue;
+      }
+      const uint8_t* from = static_cast<const uint8_t*>(base) + lead;
+      bool written = true;
+      for (size_t at = 0; written && at < want; at += kMappedWrite)
+        written = WriteAll(fd_, from + at, std::min(kMappedWrite, want - at));
+      ::munmap(base, want + lead);
+      if (!written) return fail(false);
+      n = static_cast<ssize_t>(want);
+      in += n;
     } else {
       if (buffer.empty()) buffer.resize(1u << 20);
-      size_t part = std::min(want, buffer.size());
-      n = posix::RetryOnInterrupt([&] { return ::pread(source.fd_, buffer.data(), part, in); });
-      if (n < 0) return FailFromErrno();
-      if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<size_t>(n))) return false;
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
+      n = posix::RetryOnInterrupt([&] { return ::pread(source.fd_, buffer.data(), want, in); });
+      if (n < 0) return fail(FailFromErrno());
+      if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<size_t>(n))) return fail(false);
       in += n;
     }
-    if (n == 0) return Fail(ERROR_HANDLE_EOF);  // the source ended before length bytes
+    if (n == 0) return fail(Fail(ERROR_HANDLE_EOF));  // the source ended before length bytes
     done += static_cast<uint64_t>(n);
     if (progress) progress(done, context);
   }
