@@ -259,66 +259,49 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
     return result;
   };
   // The kernel copies file to file (and may share blocks) where source and target fall alike
-  // within a page; elsewhere it copies each page in two pieces, and writing out of a mapping of
-  // the source takes a third less time.
+  // within a page; elsewhere it copies each page in two pieces, and reading into a buffer and
+  // writing it out takes a third less time.
   const uint64_t page = PageSize();
-  enum class Way { Kernel, Mapped, Buffered };
-  Way way = sourceOffset % page == static_cast<uint64_t>(position) % page ? Way::Kernel : Way::Mapped;
-  // Chunks small enough for a lively progress bar and a small mapping, large enough to cost
+  bool kernelCopy = sourceOffset % page == static_cast<uint64_t>(position) % page;
+  // Chunks (and progress reports) lively enough for a progress bar, large enough to cost
   // nothing.
   constexpr uint64_t kKernelChunk = 64u << 20;
-  constexpr uint64_t kMappedChunk = 8u << 20;
-  // Writes of a mapping go in pieces: a larger write makes the page cache take large pages,
-  // whose allocation costs more than the copy (at times three times the whole copy's time).
-  constexpr size_t kMappedWrite = 64u << 10;
-  uint64_t done = 0;
+  // Written in small pieces: a larger write makes the page cache take large pages, whose
+  // allocation at times costs more than the whole copy.
+  constexpr size_t kBuffer = 256u << 10;
+  constexpr size_t kWrite = 64u << 10;
+  uint64_t done = 0, reported = 0;
   loff_t in = static_cast<loff_t>(sourceOffset);
   std::vector<uint8_t> buffer;
   while (done < length) {
     ssize_t n = 0;
-    if (way == Way::Kernel) {
+    if (kernelCopy) {
       const size_t want = static_cast<size_t>(std::min(length - done, kKernelChunk));
       n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0); });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                     errno == EBADF)) {
         // Not between these two files (other file systems, the same file): copy by hand.
-        way = Way::Buffered;
+        kernelCopy = false;
         continue;
       }
       if (n < 0) return fail(FailFromErrno());
-    } else if (way == Way::Mapped) {
-      uint64_t sourceSize = 0;
-      if (!source.Size(sourceSize)) return fail(false);
-      if (static_cast<uint64_t>(in) >= sourceSize) return fail(Fail(ERROR_HANDLE_EOF));
-      const size_t want = static_cast<size_t>(
-          std::min({length - done, kMappedChunk, sourceSize - static_cast<uint64_t>(in)}));
-      const uint64_t lead = static_cast<uint64_t>(in) % page;
-      // Populated at once: faulting the pages in one by one would cost more than the copy.
-      void* base = ::mmap(nullptr, want + lead, PROT_READ, MAP_PRIVATE | MAP_POPULATE, source.fd_,
-                          in - static_cast<loff_t>(lead));
-      if (base == MAP_FAILED) {
-        way = Way::Buffered;  // a source that cannot be mapped is read instead
-        continue;
-      }
-      const uint8_t* from = static_cast<const uint8_t*>(base) + lead;
-      bool written = true;
-      for (size_t at = 0; written && at < want; at += kMappedWrite)
-        written = WriteAll(fd_, from + at, std::min(kMappedWrite, want - at));
-      ::munmap(base, want + lead);
-      if (!written) return fail(false);
-      n = static_cast<ssize_t>(want);
-      in += n;
     } else {
-      if (buffer.empty()) buffer.resize(1u << 20);
+      if (buffer.empty()) buffer.resize(kBuffer);
       const size_t want = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
       n = posix::RetryOnInterrupt([&] { return ::pread(source.fd_, buffer.data(), want, in); });
       if (n < 0) return fail(FailFromErrno());
-      if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<size_t>(n))) return fail(false);
+      for (size_t at = 0; at < static_cast<size_t>(n); at += kWrite) {
+        if (!WriteAll(fd_, buffer.data() + at, std::min(kWrite, static_cast<size_t>(n) - at)))
+          return fail(false);
+      }
       in += n;
     }
     if (n == 0) return fail(Fail(ERROR_HANDLE_EOF));  // the source ended before length bytes
     done += static_cast<uint64_t>(n);
-    if (progress) progress(done, context);
+    if (progress && (done - reported >= kKernelChunk || done == length)) {
+      reported = done;
+      progress(done, context);
+    }
   }
   return true;
 }

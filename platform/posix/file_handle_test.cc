@@ -116,7 +116,7 @@ TEST_F(FileHandleTest, CopiesMapsAndStopsAtTheEnd) {
   testing_support::WriteTextFile(Path("source"), content);
   File source, target;
   ASSERT_TRUE(source.Open(Path("source"), platform::GENERIC_READ, platform::FILE_SHARE_READ, Disposition::OpenExisting));
-  // Source and target alike within a page (the kernel copies) and not (copied from a mapping).
+  // Source and target alike within a page (the kernel copies) and not (read and written).
   for (const auto& [headSize, from] : {std::pair<size_t, size_t>{4000, 4096 + 4000}, {4, 100}}) {
     const std::string head(headSize, 'h');
     File copy;

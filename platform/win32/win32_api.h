@@ -45,6 +45,8 @@ bool SeekTo(Handle file, uint64_t offset);
 bool SeekToEnd(Handle file);
 bool FilePosition(Handle file, uint64_t& offset);
 bool FileSize(Handle file, uint64_t& size);
+// Sets the end of the file at offset, leaving the position where it was.
+bool SetFileLength(Handle file, uint64_t offset);
 bool FlushFile(Handle file);
 bool IsFolderHandle(Handle file);
 // Whether the handle is a file on a disk, not a device (NUL, CON, COM1) or a pipe.
