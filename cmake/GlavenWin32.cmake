@@ -27,3 +27,5 @@ set(GLAVEN_WIN32_TESTS
   installer_pre_setup_notice_test installer_wizard_flow_test
   installer_license_text_test
   platform_common_command_line_test platform_common_message_box_test platform_common_path_parts_test)
+
+include(${CMAKE_CURRENT_LIST_DIR}/delay_load.cmake)
