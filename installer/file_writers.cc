@@ -69,24 +69,36 @@ CFileWriters::Result CFileWriters::TakeOldest() {
   return job->result;
 }
 
+// The first file waiting whose folder no writer has in hand (m_queue.size() when there is none).
+size_t CFileWriters::FirstFree() const {
+  for (size_t i = 0; i < m_queue.size(); ++i) {
+    const platform::OpenFolder* folder = m_queue[i]->folder.get();
+    if (std::find(m_busy.begin(), m_busy.end(), folder) == m_busy.end()) return i;
+  }
+  return m_queue.size();
+}
+
 void CFileWriters::Work() {
   std::vector<std::shared_ptr<Job>> batch;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    if (m_queue.empty()) {
-      if (m_bStopping) return;
+    const size_t first = FirstFree();
+    if (first == m_queue.size()) {
+      if (m_bStopping && m_queue.empty()) return;
       ++m_idle;
-      m_wake.wait(lock, [&] { return m_bStopping || !m_queue.empty(); });
+      m_wake.wait(lock);  // files came, a folder was let go, or the end
       --m_idle;
       continue;
     }
-    // A share of what waits, so that the others find work too and the lock is taken seldom.
-    const size_t share = std::min(kTakeAtOnce, m_queue.size());
-    for (size_t i = 0; i < share; ++i) {
-      batch.push_back(std::move(m_queue.front()));
-      m_queue.pop_front();
-    }
-    const bool more = m_idle > 0 && m_queue.size() >= kTakeAtOnce;
+    // The next files of one folder that no other writer holds: writers in one folder would
+    // wait for each other on the folder's lock in the kernel for every file they create.
+    const platform::OpenFolder* folder = m_queue[first]->folder.get();
+    size_t end = first;
+    while (end < m_queue.size() && end - first < kTakeAtOnce && m_queue[end]->folder.get() == folder)
+      batch.push_back(std::move(m_queue[end++]));
+    m_queue.erase(m_queue.begin() + static_cast<long>(first), m_queue.begin() + static_cast<long>(end));
+    m_busy.push_back(folder);
+    const bool more = m_idle > 0 && FirstFree() < m_queue.size();
     lock.unlock();
     if (more) m_wake.notify_one();
 
@@ -106,6 +118,9 @@ void CFileWriters::Work() {
       wanted = wanted || job.get() == m_waitedFor;
     }
     batch.clear();
+    m_busy.erase(std::find(m_busy.begin(), m_busy.end(), folder));
     if (wanted) m_done.notify_one();
+    // The folder let go may be what an idle writer waits for.
+    if (m_idle > 0 && FirstFree() < m_queue.size()) m_wake.notify_one();
   }
 }
