@@ -69,36 +69,39 @@ CFileWriters::Result CFileWriters::TakeOldest() {
   return job->result;
 }
 
-// The first file waiting whose folder no writer has in hand (m_queue.size() when there is none).
-size_t CFileWriters::FirstFree() const {
+// The first file waiting whose folder no writer has in hand, else the first file waiting (some
+// file waits).
+size_t CFileWriters::NextToTake() const {
   for (size_t i = 0; i < m_queue.size(); ++i) {
     const platform::OpenFolder* folder = m_queue[i]->folder.get();
     if (std::find(m_busy.begin(), m_busy.end(), folder) == m_busy.end()) return i;
   }
-  return m_queue.size();
+  return 0;
 }
 
 void CFileWriters::Work() {
   std::vector<std::shared_ptr<Job>> batch;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    const size_t first = FirstFree();
-    if (first == m_queue.size()) {
-      if (m_bStopping && m_queue.empty()) return;
+    if (m_queue.empty()) {
+      if (m_bStopping) return;
       ++m_idle;
-      m_wake.wait(lock);  // files came, a folder was let go, or the end
+      m_wake.wait(lock, [&] { return m_bStopping || !m_queue.empty(); });
       --m_idle;
       continue;
     }
-    // The next files of one folder that no other writer holds: writers in one folder would
-    // wait for each other on the folder's lock in the kernel for every file they create.
+    // The next files of a folder that no other writer holds, where the files waiting are of
+    // several folders: writers in one folder wait for each other on its lock in the kernel for
+    // every file they create. Where all are of one folder, writers share it all the same: a
+    // large folder costs more a file than the waits.
+    const size_t first = NextToTake();
     const platform::OpenFolder* folder = m_queue[first]->folder.get();
     size_t end = first;
     while (end < m_queue.size() && end - first < kTakeAtOnce && m_queue[end]->folder.get() == folder)
       batch.push_back(std::move(m_queue[end++]));
     m_queue.erase(m_queue.begin() + static_cast<long>(first), m_queue.begin() + static_cast<long>(end));
     m_busy.push_back(folder);
-    const bool more = m_idle > 0 && FirstFree() < m_queue.size();
+    const bool more = m_idle > 0 && m_queue.size() >= kTakeAtOnce;
     lock.unlock();
     if (more) m_wake.notify_one();
 
@@ -120,7 +123,5 @@ void CFileWriters::Work() {
     batch.clear();
     m_busy.erase(std::find(m_busy.begin(), m_busy.end(), folder));
     if (wanted) m_done.notify_one();
-    // The folder let go may be what an idle writer waits for.
-    if (m_idle > 0 && FirstFree() < m_queue.size()) m_wake.notify_one();
   }
 }
