@@ -65,6 +65,45 @@ void SignCleanupProgram(const std::string& configFolder, CEventList& list) {
   AddEvent(list, EVENT_INFO, "Succsessfully builed [%s]", signedPath);
 }
 
+// A source path that names no drive and no root: read from the current folder.
+bool IsRelativeSource(const std::string& path) {
+  if (path.empty() || path[0] == '\\' || path[0] == '/') return false;
+  return !(path.size() >= 2 && path[1] == ':');
+}
+
+bool SameFolder(std::string a, std::string b) {
+  while (a.size() > 3 && a.back() == '\\') a.pop_back();
+  while (b.size() > 3 && b.back() == '\\') b.pop_back();
+  if (a.size() != b.size()) return false;
+  // ASCII letters in either case: enough to see one folder written two ways.
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Relative sources are read from the current folder, as builder scripts have always had them;
+// when that is not the folder the Build was given, the rows say so before the first file.
+void TellWhereSourcesAreRead(const std::string& configFolder,
+                             const std::vector<ScriptEntry*>& entries, CEventList& list) {
+  bool anyRelative = false;
+  for (ScriptEntry* entry : entries)
+    anyRelative |= IsRelativeSource(static_cast<const FilePackEntry*>(entry)->GetSourceFile());
+  const std::string current = platform::GetCurrentDirectory();
+  if (!anyRelative || current.empty() || SameFolder(current, configFolder)) return;
+  AddEvent(list, EVENT_WARNING,
+           "source files are read from the current folder %s, not from the builder folder %s",
+           current, configFolder);
+}
+
+// The path a source is read from: a relative one in full, so that a failure names the place
+// it looked (the file is the same).
+std::string SourceToRead(const std::string& source) {
+  std::string full;
+  if (IsRelativeSource(source) && platform::GetFullPathName(source, full)) return full;
+  return source;
+}
+
 bool FileAttributesReadable(const std::string& path) {
   return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
 }
@@ -78,14 +117,15 @@ void PackFiles(const BuildJobSettings& settings, const std::vector<ScriptEntry*>
   ReportProgressOf(package, settings.pProgress, package.GetSourcePath());
   package.CopyProgramPart(outputPath);
 
+  TellWhereSourcesAreRead(folder, entries, list);
   for (ScriptEntry* entry : entries) {
     const auto* file = static_cast<const FilePackEntry*>(entry);
     AddEvent(list, EVENT_INFO, "%s", file->Describe());
+    const std::string source = SourceToRead(file->GetSourceFile());
     ReportProgressOf(package, settings.pProgress, file->GetSourceFile());
-    if (!package.AddFileRecord(file->GetTargetFolder(), file->GetTargetName(),
-                               file->GetSourceFile(), static_cast<uint32_t>(file->GetOsCode())))
-      throw CInstallException("cannot add file to package", platform::GetLastError(),
-                              file->GetSourceFile());
+    if (!package.AddFileRecord(file->GetTargetFolder(), file->GetTargetName(), source,
+                               static_cast<uint32_t>(file->GetOsCode())))
+      throw CInstallException("cannot add file to package", platform::GetLastError(), source);
   }
   package.SetProgressCallback(nullptr);
 

@@ -149,8 +149,8 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     const char* name;
     std::function<void(BuilderJobsTest&)> arrange;
     std::function<bool(const std::string&)> rowMatches;
-    bool partialRemains;     // the partly written package, under its partial name
-    std::string where = "";  // the row after it, if any
+    bool partialRemains;  // the partly written package, under its partial name
+    std::vector<std::string> after = {};  // the error rows after it: where, and why
   };
   auto startsWith = [](std::string prefix) {
     return [prefix](const std::string& row) { return row.rfind(prefix, 0) == 0; };
@@ -168,11 +168,11 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
        [](BuilderJobsTest& t) {
          t.WriteScript("FILE_PACK_SECTION\r\nC:\\src\\a.txt|X|a.txt|any|\r\nREGISTRY_SECTION\r\nDELETEKEY|HKLM|X|\r\n");
        },
-       equals("Bad operation string\n"), false, "File \"C:\\cfg\\Builder_glaven.txt\", line 4"},
+       equals("Bad operation string\n"), false, {"File \"C:\\cfg\\Builder_glaven.txt\", line 4"}},
       {"line starting with a bar",
        [](BuilderJobsTest& t) { t.WriteScript("FILE_PACK_SECTION\r\n|C:\\src\\a.txt|X|a.txt|any|\r\n"); },
        equals("Unexpected exception"), false,
-       "C:\\cfg\\Builder_glaven.txt, line 2: the line starts with a delimiter"},
+       {"C:\\cfg\\Builder_glaven.txt, line 2: the line starts with a delimiter"}},
       {"missing program part", [](BuilderJobsTest& t) { t.settings_.strProgramPart = "C:\\missing.exe"; },
        [](const std::string& row) { return !row.empty(); }, false},
       {"missing source file", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\src\\b.txt")); },
@@ -186,7 +186,10 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
        },
        contains("Access is denied. (while renaming C:\\out\\setup.exe.partial over it)"), true},
       {"missing private key", [](BuilderJobsTest& t) { fs::remove(t.Host("C:\\cfg\\private_key")); },
-       equals("Error while signing the package"), true, "Path \"C:\\out\\setup.exe.partial\""},
+       equals("Error while signing the package"), true,
+       {"Path \"C:\\out\\setup.exe.partial\"",
+        "the signing key C:\\cfg\\private_key cannot be read: The system cannot find the file "
+        "specified."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,14 +203,13 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     EXPECT_EQ(Build(), JobResult::Failed);
 
     Rows rows = RowsOf(list_);
-    const size_t errors = c.where.empty() ? 1 : 2;
+    const size_t errors = 1 + c.after.size();
     ASSERT_GE(rows.size(), errors);
     const auto& error = rows[rows.size() - errors];
     EXPECT_EQ(error.first, EVENT_ERROR);
     EXPECT_TRUE(c.rowMatches(error.second)) << error.second;
-    if (!c.where.empty()) {
-      EXPECT_EQ(rows.back(), std::make_pair(int{EVENT_ERROR}, c.where));
-    }
+    for (size_t i = 0; i < c.after.size(); ++i)
+      EXPECT_EQ(rows[rows.size() - c.after.size() + i], std::make_pair(int{EVENT_ERROR}, c.after[i]));
     for (size_t i = 0; i + errors < rows.size(); ++i) EXPECT_EQ(rows[i].first, EVENT_INFO);
     EXPECT_NE(rows.back().second, "packaging finished");
     EXPECT_EQ(ReadTextFile(Host("C:\\out\\setup.exe")), previous);
@@ -220,6 +222,63 @@ TEST_F(BuilderJobsTest, EachFailureEndsTheBuildWithItsRowAndLeavesWhatItShould) 
     EXPECT_EQ(answers_.saveAsked, 1);
     answers_.saveAsked = 0;
   }
+}
+
+// Relative sources come from the current folder; a row says so when the Build was given
+// another folder, and a source that is missing is named in full.
+TEST_F(BuilderJobsTest, RelativeSourcesAreReadFromTheCurrentFolderAndTheRowsSaySo) {
+  fs::create_directories(Host("C:\\work\\files"));
+  WriteTextFile(Host("C:\\work\\files\\r.txt"), "relative");
+  const std::string kRelative = "FILE_PACK_SECTION\r\nfiles\\r.txt|X|r.txt|any|\r\n";
+  const std::string kAbsolute = "FILE_PACK_SECTION\r\nC:\\src\\a.txt|X|a.txt|any|\r\n";
+  const std::string kWarning =
+      "source files are read from the current folder C:\\work, not from the builder folder "
+      "C:\\cfg";
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* current;  // the current folder
+    const char* configFolder;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"relative source, another folder", kRelative, "C:\\work", "C:\\cfg", true},
+      {"the same folder in other letters", kRelative, "C:\\cfg", "c:\\CFG\\", false},
+      {"only absolute sources", kAbsolute, "C:\\work", "C:\\cfg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.current) == "C:\\cfg") {
+      fs::create_directories(Host("C:\\cfg\\files"));
+      WriteTextFile(Host("C:\\cfg\\files\\r.txt"), "relative");
+    }
+    fs::current_path(Host(c.current));
+    WriteScript(c.script);
+    settings_.strConfigFolder = c.configFolder;
+    ASSERT_EQ(Build(), JobResult::Succeeded) << RowsOf(list_).back().second;
+    const Rows rows = RowsOf(list_);
+    ASSERT_FALSE(rows.empty());
+    if (c.warned) {
+      EXPECT_EQ(rows.front(), std::make_pair(int{EVENT_WARNING}, kWarning));
+      EXPECT_EQ(rows[1].second.rfind("packing file [files\\r.txt]", 0), 0u) << rows[1].second;
+    } else {
+      EXPECT_EQ(rows.front().first, EVENT_INFO) << rows.front().second;
+    }
+  }
+
+  // Missing, it is named by the full path the Build tried.
+  fs::current_path(Host("C:\\work"));
+  settings_.strConfigFolder = "C:\\cfg";
+  WriteScript("FILE_PACK_SECTION\r\nfiles\\missing.txt|X|m.txt|any|\r\n");
+  ASSERT_EQ(Build(), JobResult::Failed);
+  const Rows rows = RowsOf(list_);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows.front().first, EVENT_WARNING);
+  bool named = false;
+  for (const auto& row : rows)
+    named |= row.first == EVENT_ERROR &&
+             row.second.find("C:\\work\\files\\missing.txt") != std::string::npos;
+  EXPECT_TRUE(named) << rows.back().second;
 }
 
 TEST_F(BuilderJobsTest, SigningPreStepSignsTheCleanupProgramOfTheCurrentFolder) {
@@ -325,17 +384,21 @@ TEST_F(SignExeJobTest, FailuresBeforeTheDeleteLeaveTheSourceAndNoTemporaryFile) 
   WriteTextFile(Host("C:\\src\\tool.exe"), "tool program");
   fs::remove(Host("C:\\cfg\\private_key"));
   EXPECT_EQ(RunSignExeJob("C:\\src\\tool.exe", "C:\\cfg", list_), JobResult::Failed);
-  EXPECT_EQ(RowsOf(list_), (Rows{{EVENT_ERROR, "Error while signing the package"},
-                                 {EVENT_ERROR, "Path \"C:\\src\\toolSigned.exe\""}}));
+  // The failed signature, where, and why: the key file is missing.
+  EXPECT_EQ(RowsOf(list_),
+            (Rows{{EVENT_ERROR, "Error while signing the package"},
+                  {EVENT_ERROR, "Path \"C:\\src\\toolSigned.exe\""},
+                  {EVENT_ERROR, "the signing key C:\\cfg\\private_key cannot be read: The system "
+                                "cannot find the file specified."}}));
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\tool.exe")), "tool program");
   EXPECT_FALSE(fs::exists(Host("C:\\src\\toolSigned.exe")));
 
   // An unreadable source: the job never wrote the temporary name, so a file there is not its own.
   WriteTextFile(Host("C:\\src\\goneSigned.exe"), "somebody else's file");
   EXPECT_EQ(RunSignExeJob("C:\\src\\gone.exe", "C:\\cfg", list_), JobResult::Failed);
-  ASSERT_EQ(list_.GetRows().size(), 3u);
-  EXPECT_EQ(list_.GetRows()[2].nKind, EVENT_ERROR);
-  EXPECT_NE(list_.GetRows()[2].strMessage.find("gone.exe"), std::string::npos);
+  ASSERT_EQ(list_.GetRows().size(), 4u);
+  EXPECT_EQ(list_.GetRows()[3].nKind, EVENT_ERROR);
+  EXPECT_NE(list_.GetRows()[3].strMessage.find("gone.exe"), std::string::npos);
   EXPECT_EQ(ReadTextFile(Host("C:\\src\\goneSigned.exe")), "somebody else's file");
 }
 

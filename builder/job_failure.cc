@@ -1,8 +1,15 @@
 #include "builder/job_failure.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/script_parser_exception.h"
+#include "core/signature.h"
 #include "events/event_list.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -10,6 +17,16 @@ namespace {
 void AddWhere(CEventList& list, const CSetupError& e) {
   const std::string where = e.DescribeWhere();
   if (!where.empty()) AddEvent(list, EVENT_ERROR, "%s", where);
+}
+
+// The signing row says only that signing failed; this one says why when the key file is the
+// reason.
+void AddUnreadableKey(CEventList& list, const CSigningError& e) {
+  const std::string key = KeyFilePath(e.GetKeyFolder(), kPrivateKeyFileName);
+  std::vector<uint8_t> blob;
+  if (platform::ReadWholeFile(key, blob)) return;
+  AddEvent(list, EVENT_ERROR, "the signing key %s cannot be read: %s", key,
+           GetWin32ErrorText(platform::GetLastError()));
 }
 
 }  // namespace
@@ -23,6 +40,10 @@ bool RunReportingFailure(CEventList& list, const std::function<void()>& body) {
     AddEvent(list, EVENT_ERROR, "Unexpected exception");
     AddEvent(list, EVENT_ERROR, "%s", e.GetText());
     AddWhere(list, e);
+  } catch (const CSigningError& e) {
+    AddEvent(list, EVENT_ERROR, "%s", e.GetText());
+    AddWhere(list, e);
+    AddUnreadableKey(list, e);
   } catch (const CSetupError& e) {
     // A CScriptParserException or CInstallException; the error code stays out of the row.
     AddEvent(list, EVENT_ERROR, "%s", e.GetText());

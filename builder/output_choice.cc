@@ -1,12 +1,12 @@
 #include "builder/output_choice.h"
 
 #include "builder/builder_jobs.h"
-#include "core/system_helpers.h"
+#include "core/file_exists.h"
+#include "platform/path_parts.h"
 
 std::string ReplaceQuestion(const std::string& windowsPath) {
-  const size_t slash = windowsPath.find_last_of('\\');
-  const std::string name = slash == std::string::npos ? windowsPath : windowsPath.substr(slash + 1);
-  return "A file named \"" + name + "\" already exists. Do you want to replace it?";
+  return "A file named \"" + platform::BaseName(windowsPath, '\\') +
+         "\" already exists. Do you want to replace it?";
 }
 
 std::optional<std::string> ChooseOutputPath(IOutputPrompts& prompts) {

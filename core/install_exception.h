@@ -13,3 +13,15 @@ class CInstallException : public CSetupError {
                              std::string path = std::string())
       : CSetupError(std::move(text), errorCode, std::move(path)) {}
 };
+
+// "Error while signing the package": signing with the private key of keyFolder failed.
+class CSigningError : public CInstallException {
+ public:
+  CSigningError(std::string keyFolder, platform::DWORD errorCode, std::string path)
+      : CInstallException("Error while signing the package", errorCode, std::move(path)),
+        m_strKeyFolder(std::move(keyFolder)) {}
+  const std::string& GetKeyFolder() const { return m_strKeyFolder; }
+
+ private:
+  std::string m_strKeyFolder;
+};

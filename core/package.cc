@@ -516,8 +516,7 @@ void CSetupPackage::Finish() {
     platform::MappedView program;
     if (!m_output.Map(0, m_nProgramLength, program)) ThrowFileError(m_strOutputPath);
     if (!SignData(program.data(), program.size(), signature, signatureLength, m_strPrivateKeyFolder))
-      throw CInstallException("Error while signing the package", platform::GetLastError(),
-                              m_strOutputPath);
+      throw CSigningError(m_strPrivateKeyFolder, platform::GetLastError(), m_strOutputPath);
   }
   if (m_nOutputLength + signatureLength + kSignatureLengthSize > kMaxFileSize)
     throw CInstallException(

@@ -104,7 +104,7 @@ class CSetupPackage {
   bool AddRollbackScript(const std::string& sourcePath);
   // Appends the end record, the trailer head, the signature and its length (unbuffered writes:
   // the file is complete when Finish returns; it is not forced to the disk).
-  // Throws "Error while signing the package" when signing fails.
+  // Throws CSigningError ("Error while signing the package") when signing fails.
   void Finish();
 
   // Called while a program part or a record's data is copied (large files take a while).

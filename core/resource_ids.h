@@ -20,9 +20,7 @@
 
 // String table.
 #define IDS_ABOUTBOX 101          // "&About Glaven Setup..."
-#define IDS_LICENSE_SUBTITLE 103  // header subtitle of the license page
-#define IDS_PROGRESS_SUBTITLE 107 // header subtitle of the progress page
-#define IDS_SUMMARY_SUBTITLE 109  // header subtitle of the summary page
+// The pages' header subtitles are the page models' texts, which both faces show.
 
 // System-menu command of the About item (commands 16 to 31 open the About box).
 #define IDM_ABOUTBOX 16
@@ -56,5 +54,17 @@
 #define IDC_CONFIG_FOLDER 1039
 #define IDC_SOURCE_EXE 1040
 #define IDC_BUILDER_EVENTS 1041
+
+// GlavenPreSetup, a program of its own (its numbers may meet GlavenSetup's).
+#define IDD_PRESETUP_ABOUTBOX 100    // About box: "About GlavenPreSetup"
+#define IDS_PRESETUP_ABOUTBOX 101    // "&About GlavenPreSetup..." (system-menu command IDM_ABOUTBOX)
+#define IDD_PRESETUP_DIALOG 102      // the notice: "PreSetup", the browser over its client area
+#define IDR_PRESETUP_START_PAGE 104  // HTML: the pre-installation anti-virus page
+#define IDR_PRESETUP_ICON 128        // the notice's icon (window icons, About box)
+#define IDR_PRESETUP_NOTICE_PAGE 129 // HTML: the pre-installation notice (offline fallback)
+#define IDD_PRESETUP_NATIVE 131      // the notice without a browser: page 129 as a plain dialog
+#define IDC_NOTICE_HEADING 1000      // its heading
+#define IDC_NOTICE_TEXT 1001         // its paragraphs
+#define IDC_NOTICE_CONTINUE 1        // IDOK: "Continue with the Installation >>"
 
 #endif  // GLAVEN_CORE_RESOURCE_IDS_H

@@ -2,7 +2,7 @@
 // bytes are those of the OpenSSL variant for the same key and data.
 #include <algorithm>
 
-#include "core/cryptoapi_rsa.h"
+#include "platform/win32/cryptoapi_rsa.h"
 #include "core/key_blob.h"
 #include "core/signature.h"
 

@@ -4,15 +4,18 @@
 #include "platform/special_folders.h"
 #include "platform/text.h"
 
+std::string MakeSetupLogRow(const std::string& message) {
+  // 8-bit text; no text from outside (an argument, a record's name) can start a row of its own.
+  return platform::Utf8ToLatin1(platform::MakeOneLine(message)) + "\r\n";
+}
+
 void CSetupLogFile::OnMessage(EventKind, const std::string& message) {
   if (m_file.GetPath().empty()) return;
-  // 8-bit text written in text mode: every line feed becomes CR LF. The row is built in the one
-  // string that is written, in one write.
-  std::string line = platform::Utf8ToLatin1(message);
-  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 2))
-    line.insert(at, 1, '\r');
-  line += "\r\n";
-  m_file.Append(line.data(), line.size());
+  const std::string row = MakeSetupLogRow(message);
+  if (!m_file.Append(row.data(), row.size())) {
+    ++m_nLostRows;
+    m_nLostRowsError = platform::GetLastError();
+  }
 }
 
 const std::string& GetSetupLogFilePath() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/errors.h"
 #include "platform/machine.h"
 #include "testing/temp_machine.h"
 
@@ -26,11 +27,60 @@ TEST(SetupLogFileTest, AppendsOneCrLfLinePerMessageWithoutTimeOrKind) {
   CEventList list;
   list.SetFileMode(file);
   AddEvent(list, EVENT_INFO, "first");
-  AddEvent(list, EVENT_ERROR, "%s", "50% done, caf\xC3\xA9\nnext");
+  AddEvent(list, EVENT_ERROR, "%s", "50% done, caf\xC3\xA9");
 
-  // Earlier content kept; text mode turns every line feed into CR LF; 8-bit text.
-  EXPECT_EQ(ReadTextFile(log), "earlier run\r\nfirst\r\n50% done, caf\xE9\r\nnext\r\n");
+  // Earlier content kept; 8-bit text.
+  EXPECT_EQ(ReadTextFile(log), "earlier run\r\nfirst\r\n50% done, caf\xE9\r\n");
   EXPECT_TRUE(list.GetRows().empty());
+}
+
+// Whatever a message holds (a record's name, an argument, a system text), it is one row.
+TEST(SetupLogFileTest, EveryRowIsOneLine) {
+  struct Case {
+    std::string message;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"Extracted file \"C:\\a\nb.txt\"", "Extracted file \"C:\\a?b.txt\"\r\n"},
+      {"x\r\n*** Glaven SETUP COMPLETED SUCCESSFULLY ***", "x??*** Glaven SETUP COMPLETED SUCCESSFULLY ***\r\n"},
+      // Overlong line breaks, C1 controls (NEL, CSI) and the raw bytes of either.
+      {"x\xc0\x8a" "y\xe0\x80\x8d" "z", "x??y???z\r\n"},
+      {"a\xc2\x85" "b\xc2\x9b" "c\x85" "d", "a?b?c?d\r\n"},
+      {"tab\there\x1b[2J", "tab?here?[2J\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeSetupLogRow(c.message), c.row) << c.message;
+}
+
+// A run cut off mid-row (a full disk, a kill) leaves no line for the next run to join.
+TEST(SetupLogFileTest, FirstRowStartsALineOfItsOwn) {
+  TempMachine machine;
+  const std::string log = machine.Host(GetSetupLogFilePath());
+  fs::create_directories(fs::path(log).parent_path());
+  WriteTextFile(log, "*** Glaven SETUP COMPLETED SUCCESSF");
+  {
+    CSetupLogFile file(GetSetupLogFilePath());
+    file.OnMessage(EVENT_INFO, "=== next run");
+    file.OnMessage(EVENT_INFO, "second row");
+  }
+  CSetupLogFile file(GetSetupLogFilePath());
+  file.OnMessage(EVENT_INFO, "third run");
+  EXPECT_EQ(ReadTextFile(log),
+            "*** Glaven SETUP COMPLETED SUCCESSF\r\n=== next run\r\nsecond row\r\nthird run\r\n");
+  EXPECT_EQ(file.GetLostRows(), 0u);
+}
+
+// Deleted from outside while the run writes it: the run knows, and later rows are kept.
+TEST(SetupLogFileTest, LogDeletedDuringTheRunIsNoticed) {
+  TempMachine machine;
+  const std::string log = machine.Host(GetSetupLogFilePath());
+  fs::create_directories(fs::path(log).parent_path());
+  CSetupLogFile file(GetSetupLogFilePath());
+  file.OnMessage(EVENT_INFO, "one");
+  EXPECT_FALSE(file.WasDeletedDuringRun());
+  fs::remove(log);
+  file.OnMessage(EVENT_INFO, "two");
+  EXPECT_TRUE(file.WasDeletedDuringRun());
+  EXPECT_EQ(ReadTextFile(log), "two\r\n");
 }
 
 TEST(SetupLogFileTest, FileThatCannotBeOpenedLosesTheMessageQuietly) {
@@ -55,6 +105,10 @@ TEST(SetupLogFileTest, FileThatCannotBeOpenedLosesTheMessageQuietly) {
 
   EXPECT_EQ(printed, "");
   EXPECT_FALSE(fs::exists(log));
+  // Counted, for the run to tell at its end.
+  EXPECT_EQ(file.GetLostRows(), 1u);
+  EXPECT_EQ(file.GetLostRowsError(), platform::ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(nowhere.GetLostRows(), 0u);
   EXPECT_TRUE(fs::is_empty(here));
 }
 

@@ -118,10 +118,17 @@ TEST_F(DiskFullTest, EveryPointOfAFullDiskIsToldAsAFullDiskAndTheRegistryStaysSo
           << out;
       EXPECT_NE(out.find("GlavenSetup: setup log: C:\\WINDOWS\\Temp\\ZentorInstallLog.txt"),
                 std::string::npos) << out;
-      const std::vector<std::string> log = Lines(ReadTextFile(mount_ + kLog));
+      const std::string text = ReadTextFile(mount_ + kLog);
+      // No row is cut off: each is written whole or not at all.
+      EXPECT_TRUE(text.empty() || text.compare(text.size() - 2, 2, "\r\n") == 0) << text;
+      const std::vector<std::string> log = Lines(text);
       size_t failed = 0;
       while (failed < log.size() && log[failed] != kFailed) ++failed;
       if (failed == log.size()) {
+        // The rows the log lost are counted on standard error, with the reason.
+        EXPECT_NE(out.find("GlavenSetup: the setup log C:\\WINDOWS\\Temp\\ZentorInstallLog.txt"),
+                  std::string::npos) << out;
+        EXPECT_NE(out.find(" lost "), std::string::npos) << out;
         ++causes["(the log itself could not be written)"];
       } else {
         // A row saying where may follow the cause.

@@ -47,6 +47,7 @@ void CInstallationEngine::FinishRun() {
     m_host.EnableCancel(false);
   }
   const std::string& product = GetProductDisplayName();
+  m_host.OnFinalLine();
   if (!m_bFailed) {
     AddEvent(m_list, EVENT_INFO, "*** %s SETUP COMPLETED SUCCESSFULLY ***", product);
     return;

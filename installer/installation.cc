@@ -4,13 +4,18 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/printf.h>
+
 #include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
 #include "core/product_files.h"
 #include "core/registry_entry.h"
 #include "core/setup_script.h"
-#include "core/system_helpers.h"
+#include "core/com_server.h"
+#include "core/folder_tree.h"
+#include "core/shortcut.h"
+#include "core/special_folder_path.h"
 #include "events/event_list.h"
 #include "installer/process_values.h"
 #include "installer/running_product.h"
@@ -32,6 +37,36 @@ const Shortcut kShortcuts[] = {
 };
 
 constexpr char kStartMenuSubfolder[] = "\\Vorantis\\Glaven";
+
+// The shortcut is written in the install folder's temporary folder (the user never looks there,
+// its files inherit access that lets every user read them, and the next run writes over what a
+// killed run left) and moved over the old one in one step: a run killed meanwhile leaves the old
+// shortcut or the new one, and nothing beside it in the start menu. Without a staging path, or
+// across drives, it is saved in place.
+platform::HRESULT PlaceShortcut(const std::string& target, const std::string& description,
+                                const std::string& linkPath, const std::string& stagingPath) {
+  if (!stagingPath.empty() && CreateShortcut(target, description, stagingPath) >= 0) {
+    if (platform::MoveFileEx(stagingPath, linkPath, platform::MOVEFILE_REPLACE_EXISTING))
+      return platform::S_OK;
+    const platform::DWORD error = platform::GetLastError();
+    platform::DeleteFile(stagingPath);
+    if (error != platform::ERROR_NOT_SAME_DEVICE) return platform::HResultFromWin32(error);
+  }
+  return CreateShortcut(target, description, linkPath);
+}
+
+// Earlier builds wrote each shortcut beside itself first, as NAME.glaven-tmp-PID, and a run
+// killed then left that file in the start menu: removed here.
+void RemoveLeftoverShortcutCopies(const std::string& folder) {
+  std::vector<platform::FindData> entries;
+  if (!platform::ListFolder(folder, entries)) return;
+  for (const platform::FindData& entry : entries) {
+    if (entry.attributes & platform::FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (const Shortcut& shortcut : kShortcuts)
+      if (entry.name.rfind(std::string(shortcut.file + 1) + ".glaven-tmp-", 0) == 0)
+        platform::DeleteFile(folder + "\\" + entry.name);
+  }
+}
 
 // Threads that write the new files of a pass while the lines are added in order. Files of one
 // folder contend for it in the kernel: measured with 100 and with 1,000 files a folder, three
@@ -76,6 +111,11 @@ void CInstallationEngine::RunInstallation() {
     m_bFailed = false;
     m_bAdminPass = false;
     RunPass(ExtractionPass::Product);
+    // Everything else is in place by now; but a record left out is a file missing.
+    if (m_nLeftOut != 0)
+      throw CInstallException(
+          fmt::sprintf("Setup left out %d record(s) of the package", static_cast<int>(m_nLeftOut)),
+          m_leftOutError);
     AddEvent(m_list, EVENT_INFO, "Setup completed without errors");
     m_bFailed = false;
     if (IsUpdateMode()) FinishUpdate();
@@ -118,7 +158,7 @@ void CInstallationEngine::RunPass(ExtractionPass pass) {
 void CInstallationEngine::ExtractFromPackage() {
   if (!m_pSymbols) m_pSymbols = std::make_unique<CPackagePathSymbols>();
   m_pExtraction = std::make_unique<CRecordExtraction>(m_host, m_list, m_pass, m_pSymbols.get(),
-                                                      FileWriters());
+                                                      FileWriters(), &m_oldFiles);
   m_nRecordIndex = 0;
   m_nRecordCount = 0;
   CSetupPackage package(m_strPackagePath, "", "");
@@ -133,6 +173,9 @@ void CInstallationEngine::ExtractFromPackage() {
     throw;
   }
   m_pExtraction->Finish();
+  if (m_leftOutError == platform::ERROR_SUCCESS)
+    m_leftOutError = m_pExtraction->GetFirstLeftOutError();
+  m_nLeftOut += m_pExtraction->GetLeftOutCount();
   // The product pass is the last to need the list: the setup script's entries come next.
   if (m_pass == ExtractionPass::Product) m_records.reset();
 }
@@ -211,10 +254,14 @@ void CInstallationEngine::CreateShortcuts() {
   if (!folder.empty()) CreateFolderTree(folder);
   if (!m_bAdminPass) return;
 
+  if (!folder.empty()) RemoveLeftoverShortcutCopies(folder);
+  const std::string staging = GetInstallTempFolder();
+  const bool canStage = CreateFolderTree(staging);
   for (const Shortcut& shortcut : kShortcuts) {
     const std::string linkPath = folder + shortcut.file;
     if (folder.empty() ||
-        CreateShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath) < 0)
+        PlaceShortcut(GetInstallFolder() + "\\" + shortcut.target, shortcut.description, linkPath,
+                      canStage ? staging + shortcut.file : std::string()) < 0)
       AddEvent(m_list, EVENT_WARNING, "Failed to create shortcut: \"%s\"", linkPath);
   }
 }

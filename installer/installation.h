@@ -83,6 +83,9 @@ class CInstallationEngine : public IInstallationRun, private IPackageRecordHandl
   // Read once for the run: the machine's folders and the package's checked record list.
   std::unique_ptr<CPackagePathSymbols> m_pSymbols;
   std::optional<std::vector<PackageRecord>> m_records;
+  COldFiles m_oldFiles;  // moved aside by either pass
+  size_t m_nLeftOut = 0;  // records left out by the passes so far
+  platform::DWORD m_leftOutError = platform::ERROR_SUCCESS;  // the first system error of theirs
   size_t m_nRecordIndex = 0;
   size_t m_nRecordCount = 0;
 };

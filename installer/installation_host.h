@@ -52,6 +52,9 @@ class IInstallationHost {
   virtual void OnStepStarting() = 0;
   // Ends the wizard with kDialogOk or kDialogCancel (after the running step has returned).
   virtual void EndDialog(int result) = 0;
+  // Right before the run's last line: whatever is reported from here on (the clean-up after a
+  // failure) tells how the run ended, not why it failed.
+  virtual void OnFinalLine() {}
 };
 
 // How the run ended, for the view to read once RunInstallation has returned.

@@ -1,9 +1,11 @@
 #include "installer/installation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "testing/example_log.h"
+#include "testing/folder_watch.h"
 #include "testing/registry_value.h"
 #include "testing/temp_machine.h"
 
@@ -213,43 +217,22 @@ class InstallationTest : public ::testing::Test {
 };
 
 TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProductInPlace) {
+  // What an earlier build's killed run left beside the shortcuts, and a file of the user's.
+  const std::string menu = kStartMenu + "\\Vorantis\\Glaven\\";
+  fs::create_directories(Host(menu));
+  for (const char* file : {"Glaven Admin.lnk.glaven-tmp-4242", "Glaven Tutorial.lnk.glaven-tmp-7",
+                           "Notes.txt"})
+    WriteTextFile(Host(menu + file), "x");
   RecordingHost host;
   CInstallationEngine engine(host, host.list, false, std::nullopt, BuildPackage(Product()));
+  // Nothing but the shortcuts themselves ever shows in their folder, even for a moment: a run
+  // killed at any point leaves the old shortcut or the new one and nothing else.
+  testing_support::FolderWatch menuWatch(Host(menu));
   engine.RunInstallation();
+  EXPECT_EQ(menuWatch.Names(), (std::set<std::string>{"Glaven Admin.lnk", "Glaven Tutorial.lnk"}));
 
-  const std::vector<std::string> expected = {
-      "Extracting package content",
-      Extracted(kInstall + "\\Q7Admin.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-      "Extracting package finished",
-      "Creating registry keys",
-      "Creating registry finished",
-      "Creating shortcuts",
-      "Creating shortcuts done",
-      "Extracting package content",
-      Extracted(kInstall + "\\GlavenUI.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-      Extracted(kInstall + "\\Q7Clean.exe"),
-      Extracted(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"),
-      Extracted(kInstall + "\\q7clean_glaven.exe"),
-      Extracted(kInstall + "\\Q7MigrationExt.dll"),
-      Extracted(kInstall + "\\temp\\NDISInst.exe"),
-      Extracted(kInstall + "\\temp\\NETIP.INF"),
-      Extracted(kInstall + "\\temp\\NETIP_M.INF"),
-      Extracted(kInstall + "\\temp\\TarQ7IpFlt.sys"),
-      Extracted(kInstall + "\\temp\\Builder_glaven.txt"),
-      "Extracting package finished",
-      "Create Npfs aliases",
-      "Creating aliases succeeded",
-      "Creating registry keys",
-      "Creating registry finished",
-      "Creating shortcuts",
-      "Creating shortcuts done",
-      "Setup completed without errors",
-      "*** Glaven SETUP COMPLETED SUCCESSFULLY ***",
-  };
+  // The example's rows; this package carries no script records.
+  const std::vector<std::string> expected = testing_support::ExampleFreshInstallLog(std::nullopt);
   EXPECT_THAT(host.Lines(), ElementsAreArray(expected));
   EXPECT_THAT(host.Kinds(), testing::Each(EVENT_INFO));
   EXPECT_EQ(engine.GetOutcome(), RunOutcome::Succeeded);
@@ -302,6 +285,14 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
         << file;
     EXPECT_EQ(target + "|" + description, kInstall + "\\" + expectedLink);
   }
+  std::vector<std::string> menuFiles;
+  for (const auto& entry : fs::directory_iterator(Host(menu)))
+    menuFiles.push_back(entry.path().filename().string());
+  std::sort(menuFiles.begin(), menuFiles.end());
+  EXPECT_THAT(menuFiles, ElementsAre("Glaven Admin.lnk", "Glaven Tutorial.lnk", "Notes.txt"));
+  // Their copies moved on from the install folder's temporary folder.
+  for (const char* file : {"Glaven Admin.lnk", "Glaven Tutorial.lnk"})
+    EXPECT_FALSE(Exists(kInstall + "\\temp\\" + file)) << file;
 }
 
 TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesTheUpdate) {
@@ -331,8 +322,10 @@ TEST_F(InstallationTest, UpdateMovesOldFilesAsideSkipsTheSystemStepsAndFinishesT
       "Creating shortcuts done",
       "Updating more recent version.",
       "Extracting package content",
-      // public_key and GdiPlus.dll are left out: their "_old" names are taken by the first pass.
       Extracted(kInstall + "\\GlavenUI.exe"),
+      // Written again: the first pass's copy is moved aside in place of the old one.
+      Extracted(kInstall + "\\public_key"),
+      Extracted(kInstall + "\\GdiPlus.dll"),
       Extracted(kInstall + "\\Q7Clean.exe"),
       Extracted(kInstall + "\\glaven_tutorial\\GlavenTutorial.exe"),
       Extracted(kInstall + "\\q7clean_glaven.exe"),
@@ -446,18 +439,91 @@ TEST_F(InstallationTest, ExtractionFailuresThrowWithTheirTextAndCode) {
   EXPECT_TRUE(host.list.GetRows().empty());
 }
 
-TEST_F(InstallationTest, UpdateLeavesOutARecordWhoseOldNameIsTaken) {
-  fs::create_directories(Host(kInstall));
-  WriteTextFile(Host(kInstall + "\\file.txt"), "current");
-  WriteTextFile(Host(kInstall + "\\file.txt_old"), "from an earlier attempt");
-  SetUpdateMode(true);
-  RecordingHost host;
-  CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
-  const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\file.txt");
-  EXPECT_FALSE(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3));
-  EXPECT_EQ(Content(kInstall + "\\file.txt"), "current");
-  EXPECT_EQ(Content(kInstall + "\\file.txt_old"), "from an earlier attempt");
-  EXPECT_TRUE(host.list.GetRows().empty());
+// What an earlier run left under the "_old" name is deleted when it can be, else the file goes
+// to the next free name; each deletion is recorded before its rename, and a file that cannot be
+// moved aside so is left out with a row that says so.
+TEST_F(InstallationTest, UpdateMovesAsideWhateverAnEarlierRunLeft) {
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    bool extracted;
+    std::map<std::string, std::string> files;  // in the install folder afterwards
+    std::vector<std::string> pending;          // deletions recorded
+  };
+  const std::string sessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const auto earlier = [this](const std::string& name, bool readOnly) {
+    return [=] {
+      WriteTextFile(Host(kInstall + "\\" + name), "from an earlier run");
+      if (readOnly) {
+        ASSERT_TRUE(platform::SetFileAttributes(kInstall + "\\" + name,
+                                                platform::FILE_ATTRIBUTE_READONLY));
+      }
+    };
+  };
+  const std::vector<Case> cases = {
+      {"nothing in the way", [] {}, true,
+       {{"file.txt", "new"}, {"file.txt_old", "current"}}, {"file.txt_old"}},
+      {"an old file that can be deleted", earlier("file.txt_old", false), true,
+       {{"file.txt", "new"}, {"file.txt_old", "current"}}, {"file.txt_old"}},
+      {"an old file that cannot be deleted", earlier("file.txt_old", true), true,
+       {{"file.txt", "new"}, {"file.txt_old", "from an earlier run"}, {"file.txt_old2", "current"}},
+       {"file.txt_old", "file.txt_old2"}},
+      {"two that cannot be deleted, one that can",
+       [&] {
+         earlier("file.txt_old", true)();
+         earlier("file.txt_old2", true)();
+         earlier("file.txt_old3", false)();
+       },
+       true,
+       {{"file.txt", "new"},
+        {"file.txt_old", "from an earlier run"},
+        {"file.txt_old2", "from an earlier run"},
+        {"file.txt_old3", "current"}},
+       {"file.txt_old", "file.txt_old2", "file.txt_old3"}},
+      // Moved aside without its deletion recorded, it would stay for good.
+      {"no deletion can be recorded",
+       [&] {
+         platform::RegKey key;
+         ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, sessionManager, 0,
+                                            platform::KEY_SET_VALUE, key.Receive(), nullptr),
+                   platform::ERROR_SUCCESS);
+         ASSERT_EQ(platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, sessionManager, true),
+                   platform::ERROR_SUCCESS);
+       },
+       false, {{"file.txt", "current"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Host(kInstall));
+    platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, sessionManager, false);
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, sessionManager);
+    fs::create_directories(Host(kInstall));
+    WriteTextFile(Host(kInstall + "\\file.txt"), "current");
+    c.prepare();
+    SetUpdateMode(true);
+    RecordingHost host;
+    CRecordExtraction extraction(host, host.list, ExtractionPass::Product);
+    const std::u16string target = platform::Utf8ToUtf16(kQ7 + "\\file.txt");
+    EXPECT_EQ(extraction.ExtractRecord(target.c_str(), reinterpret_cast<const uint8_t*>("new"), 3),
+              c.extracted);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(Host(kInstall)))
+      files[entry.path().filename().string()] = ReadTextFile(entry.path().string());
+    EXPECT_EQ(files, c.files);
+    std::string pending;
+    for (const std::string& name : c.pending) pending += "\\??\\" + kInstall + "\\" + name + "||";
+    EXPECT_EQ(PendingOperations(), pending.empty() ? "" : pending + "|");  // the list's end
+    if (c.extracted) {
+      EXPECT_THAT(host.Lines(), ElementsAre(Extracted(kInstall + "\\file.txt")));
+      EXPECT_EQ(extraction.GetLeftOutCount(), 0u);
+    } else {
+      EXPECT_THAT(host.Lines(), ElementsAre("Record \"" + kInstall +
+                                            "\\file.txt\" left out: the file in its place cannot "
+                                            "be moved aside: Access is denied."));
+      EXPECT_THAT(host.Kinds(), ElementsAre(EVENT_ERROR));
+      EXPECT_EQ(extraction.GetLeftOutCount(), 1u);
+    }
+  }
 }
 
 TEST_F(InstallationTest, CleanupToolInPlaceIsReplacedThroughTheRenameRoute) {
@@ -490,7 +556,8 @@ TEST_F(InstallationTest, CleanupToolThatCannotBePutInPlaceIsStillListedAndThenWa
                           "File \"" + kInstall + "\\Q7Clean.exe\" could not be put in place"));
   EXPECT_THAT(host.Kinds(), ElementsAre(EVENT_INFO, EVENT_WARNING));
   EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe"), "running copy");
-  EXPECT_EQ(Content(kInstall + "\\Q7Clean.exe_old"), "from an earlier attempt");
+  // What the earlier attempt left went, and nothing took its name without a deletion recorded.
+  EXPECT_FALSE(Exists(kInstall + "\\Q7Clean.exe_old"));
   // Its temporary copy is not left behind.
   std::string temp;
   ASSERT_TRUE(platform::GetTempPath(temp));

@@ -8,9 +8,19 @@
 constexpr char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr char kPendingOperationsValue[] = "PendingFileRenameOperations";
 
-// Whether one path of the pending file operations, as Windows records it ("\??\C:\...", a
-// target perhaps with "!" before it), lies inside folder or is folder itself (letter case
-// ignored).
+// One path of the pending file operations, as Windows records it ("\??\C:\...", a target
+// perhaps with "!" before it), as a full path: the "!" and the object-manager or device prefix
+// ("\??\", "\GLOBAL??\", "\DosDevices\", "\\?\", "\\.\") taken off, "." and ".." resolved,
+// doubled separators made one. Empty when it names no path on a drive.
+std::string PendingPathAsFullPath(const std::string& recordedPath);
+
+// A full path with each of its existing components under its long name (short names expanded
+// by the system); the components below the deepest existing one stay as given.
+std::string WithLongNames(const std::string& fullPath);
+
+// Whether that path, with long names, lies inside folder or is folder itself (letter case
+// ignored): a sibling whose name only begins with the folder's, or a path that leaves the folder
+// through "..", is outside.
 bool IsPendingPathInside(const std::string& recordedPath, const std::string& folder);
 
 // Every path (sources and targets, the empty targets of deletions left out) of the pending

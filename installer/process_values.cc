@@ -1,6 +1,6 @@
 #include "installer/process_values.h"
 
-#include "core/system_helpers.h"
+#include "core/special_folder_path.h"
 #include "platform/special_folders.h"
 
 namespace {

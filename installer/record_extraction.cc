@@ -4,10 +4,11 @@
 
 #include <fmt/printf.h>
 
+#include "core/error_text.h"
 #include "core/install_exception.h"
 #include "core/path_symbols.h"
 #include "core/product_files.h"
-#include "core/system_helpers.h"
+#include "core/file_exists.h"
 #include "events/event_list.h"
 #include "installer/installation_host.h"
 #include "installer/process_values.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr char kOldSuffix[] = "_old";
 constexpr char kTempFilePrefix[] = "q7s";
 
 bool Contains(const std::string& path, const char* name) {
@@ -33,10 +33,6 @@ bool IsFolder(const std::string& path) {
          (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void ScheduleDeletion(const std::string& path) {
-  platform::MoveFileEx(path, "", platform::MOVEFILE_DELAY_UNTIL_REBOOT);
-}
-
 // Files handed to the writers at most at once, and their bytes: enough to keep the writers
 // busy while the lines are added, little enough that memory stays small.
 constexpr size_t kMaxHandedOut = 512;
@@ -46,17 +42,31 @@ constexpr uint64_t kMaxHandedOutBytes = 8u << 20;
 
 CRecordExtraction::CRecordExtraction(IInstallationHost& host, CEventList& list,
                                      ExtractionPass pass, const CPackagePathSymbols* symbols,
-                                     size_t writers)
+                                     size_t writers, COldFiles* oldFiles)
     : m_host(host),
       m_list(list),
       m_pass(pass),
       m_pOwnSymbols(symbols ? nullptr : std::make_unique<CPackagePathSymbols>()),
       m_symbols(symbols ? *symbols : *m_pOwnSymbols),
+      m_pOwnOldFiles(oldFiles ? nullptr : std::make_unique<COldFiles>()),
+      m_oldFiles(oldFiles ? *oldFiles : *m_pOwnOldFiles),
       m_pWriters(writers ? std::make_unique<CFileWriters>(writers) : nullptr) {}
 
 // Files handed out and never finished (the pass ended in another failure) are written all the
 // same before the writers go; Finish is where they are accounted for.
 CRecordExtraction::~CRecordExtraction() = default;
+
+bool CRecordExtraction::LeaveOut(const std::string& target, const char* why,
+                                 platform::DWORD error) {
+  ++m_nLeftOut;
+  if (m_firstLeftOutError == platform::ERROR_SUCCESS) m_firstLeftOutError = error;
+  if (error == platform::ERROR_SUCCESS)
+    AddEvent(m_list, EVENT_ERROR, "Record \"%s\" left out: %s", target, why);
+  else
+    AddEvent(m_list, EVENT_ERROR, "Record \"%s\" left out: %s: %s", target, why,
+             GetWin32ErrorText(error));
+  return false;
+}
 
 bool CRecordExtraction::TakesRecord(const std::string& path) const {
   if (m_pass == ExtractionPass::Admin)
@@ -87,15 +97,17 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
 
   // The one expansion of this record's path; everything below works on its result.
   std::string path;
-  if (!m_symbols.Expand(platform::Utf16ToUtf8(targetPath), path)) return false;
+  const std::string target = platform::Utf16ToUtf8(targetPath);
+  if (!m_symbols.Expand(target, path))
+    return LeaveOut(target, "its path cannot be expanded", platform::ERROR_SUCCESS);
 
   // An update moves every existing file aside first, in whichever pass meets it (an update
   // hands nothing to the writers).
   if (IsUpdateMode() && FileExists(path)) {
     m_pFolder.reset();  // the folder changes behind the held listing
-    const std::string old = path + kOldSuffix;
-    if (!platform::MoveFile(path, old)) return false;
-    ScheduleDeletion(old);
+    if (!m_oldFiles.MoveAside(path))
+      return LeaveOut(path, "the file in its place cannot be moved aside",
+                      platform::GetLastError());
   }
 
   if (!TakesRecord(path)) return true;
@@ -318,9 +330,12 @@ bool CRecordExtraction::ReplaceInUseFile(const std::string& path, const uint8_t*
 }
 
 bool CRecordExtraction::RenameToOld(const std::string& newFile, const std::string& targetPath) {
-  const std::string old = targetPath + kOldSuffix;
-  if (!platform::MoveFile(targetPath, old)) return false;
-  if (!platform::MoveFile(newFile, targetPath)) return false;
-  ScheduleDeletion(old);
-  return true;
+  std::string old;
+  if (!m_oldFiles.MoveAside(targetPath, &old)) return false;
+  if (platform::MoveFile(newFile, targetPath)) return true;
+  // Its deletion is recorded: the old file must not stay under that name.
+  const platform::DWORD error = platform::GetLastError();
+  platform::MoveFile(old, targetPath);
+  platform::SetLastError(error);
+  return false;
 }

@@ -9,6 +9,7 @@
 
 #include "core/path_symbols.h"
 #include "installer/file_writers.h"
+#include "installer/old_files.h"
 #include "platform/file_handle.h"
 #include "platform/open_folder.h"
 
@@ -20,8 +21,9 @@ enum class ExtractionPass { Admin, Product };
 
 // One pass's extraction: which records it takes, the folders it has made, the update's
 // move-aside and the in-use replacement of the cleanup tool. A record's path is expanded once
-// and goes one way from there to the file. A record that is left out gives false; a failure
-// that must end the installation throws CInstallException.
+// and goes one way from there to the file. A record that is left out gives false, adds an error
+// row that says why and is counted (a run that left one out has not succeeded); a failure that
+// must end the installation throws CInstallException.
 //
 // With writers, new files of the folder at hand are written on their threads while the next
 // records are looked at; each file's line is still added in record order, once the file is
@@ -36,12 +38,18 @@ enum class ExtractionPass { Admin, Product };
 class CRecordExtraction {
  public:
   // symbols: the path symbols of the run (null: read here). writers: threads for new files
-  // (0: every file is written here, in turn).
+  // (0: every file is written here, in turn). oldFiles: the run's moved-aside files (null: this
+  // pass's own).
   CRecordExtraction(IInstallationHost& host, CEventList& list, ExtractionPass pass,
-                    const CPackagePathSymbols* symbols = nullptr, size_t writers = 0);
+                    const CPackagePathSymbols* symbols = nullptr, size_t writers = 0,
+                    COldFiles* oldFiles = nullptr);
   ~CRecordExtraction();
 
   ExtractionPass GetPass() const { return m_pass; }
+  // Records left out so far, and the first system error among them (none when no system call
+  // failed).
+  size_t GetLeftOutCount() const { return m_nLeftOut; }
+  platform::DWORD GetFirstLeftOutError() const { return m_firstLeftOutError; }
 
   // targetPath: the record's target path with its path symbols, UTF-16 as the package holds it.
   bool ExtractRecord(const char16_t* targetPath, const uint8_t* data, uint32_t size);
@@ -59,8 +67,9 @@ class CRecordExtraction {
   // a plain move, else RenameToOld, else a move at the next restart. targetPath is expanded.
   // False when none of the three could be done.
   bool ReplaceInUseFile(const std::string& targetPath, const uint8_t* data, uint32_t size);
-  // Moves targetPath aside to targetPath + "_old" (deleted at the next restart) and newFile in.
-  static bool RenameToOld(const std::string& newFile, const std::string& targetPath);
+  // Moves targetPath aside (COldFiles::MoveAside, deleted at the next restart) and newFile in;
+  // when newFile cannot go in, the old file goes back.
+  bool RenameToOld(const std::string& newFile, const std::string& targetPath);
 
  private:
   // A record's data: in memory, or in the package file.
@@ -84,6 +93,8 @@ class CRecordExtraction {
   };
 
   bool Extract(const char16_t* targetPath, const RecordData& record);
+  // The row of a record left out, with the system's text for error when there is one.
+  bool LeaveOut(const std::string& target, const char* why, platform::DWORD error);
   bool TakesRecord(const std::string& path) const;
   void MakeTargetFolder(const std::string& folder);
   // Writes the file now (through the held folder when it can be held) and adds its line.
@@ -102,6 +113,10 @@ class CRecordExtraction {
   ExtractionPass m_pass;
   std::unique_ptr<CPackagePathSymbols> m_pOwnSymbols;
   const CPackagePathSymbols& m_symbols;
+  std::unique_ptr<COldFiles> m_pOwnOldFiles;
+  COldFiles& m_oldFiles;
+  size_t m_nLeftOut = 0;
+  platform::DWORD m_firstLeftOutError = platform::ERROR_SUCCESS;
   // Folders made or found standing in this pass, taken to stand until a file's open says
   // otherwise.
   std::unordered_set<std::string> m_knownFolders;

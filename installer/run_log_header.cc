@@ -1,14 +1,13 @@
 #include "installer/run_log_header.h"
 
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
 // Control characters are shown as '?', so that no argument can fake a row of its own.
 std::string QuoteToken(const std::string& token) {
-  std::string clean;
-  for (char c : token) clean += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return platform::QuoteArgument(clean);
+  return platform::QuoteArgument(platform::MakeOneLine(token));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <fmt/printf.h>
 
-#include "core/system_helpers.h"
+#include "core/special_folder_path.h"
 #include "installer/process_values.h"
 #include "platform/device.h"
 #include "platform/files.h"

@@ -16,6 +16,7 @@
 
 #include "platform/device.h"
 #include "platform/text.h"
+#include "testing/example_log.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 
@@ -33,8 +34,7 @@ namespace {
 const std::string kInstall = "C:\\Program Files\\Vorantis\\Q7";
 const std::string kStartMenu = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
 const std::string kLog = "C:\\WINDOWS\\Temp\\ZentorInstallLog.txt";
-const std::string kScripts =
-    "C:\\Documents and Settings\\Administrator\\Application Data\\VorantisInstaller\\";
+const std::string kAppData = "C:\\Documents and Settings\\Administrator\\Application Data";
 const std::string kSuccess = "*** Glaven SETUP COMPLETED SUCCESSFULLY ***";
 const std::string kFailed = "Glaven SETUP FAILED";
 const std::string kUninstalled = "Uninstall completed!!!";
@@ -182,33 +182,7 @@ class SilentInstallTest : public ::testing::Test {
 
 // Every line a fresh installation of the example writes, in order.
 std::vector<std::string> FreshInstallationLog() {
-  const std::vector<std::string> firstPass = {
-      Extracted(kInstall + "\\Q7Admin.exe"),
-      Extracted(kInstall + "\\public_key"),
-      Extracted(kInstall + "\\GdiPlus.dll"),
-  };
-  std::vector<std::string> lines = {"Extracting package content"};
-  lines.insert(lines.end(), firstPass.begin(), firstPass.end());
-  for (const char* line :
-       {"Extracting package finished", "Creating registry keys", "Creating registry finished",
-        "Creating shortcuts", "Creating shortcuts done", "Extracting package content"})
-    lines.push_back(line);
-  for (const char* file :
-       {"GlavenUI.exe", "public_key", "GdiPlus.dll", "Q7Clean.exe",
-        "glaven_tutorial\\GlavenTutorial.exe", "q7clean_glaven.exe", "Q7MigrationExt.dll",
-        "temp\\NDISInst.exe", "temp\\NETIP.INF", "temp\\NETIP_M.INF", "temp\\TarQ7IpFlt.sys",
-        "temp\\Builder_glaven.txt"})
-    lines.push_back(Extracted(kInstall + "\\" + file));
-  lines.push_back(Extracted(kScripts + "Installer_54C18934-C553-4d7b-A630-D2CE60035D2B"));
-  lines.push_back(Extracted(kScripts + "Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B"));
-  for (const std::string& line :
-       {std::string("Extracting package finished"), std::string("Create Npfs aliases"),
-        std::string("Creating aliases succeeded"), std::string("Creating registry keys"),
-        std::string("Creating registry finished"), std::string("Creating shortcuts"),
-        std::string("Creating shortcuts done"), std::string("Setup completed without errors"),
-        kSuccess})
-    lines.push_back(line);
-  return lines;
+  return testing_support::ExampleFreshInstallLog(kAppData);
 }
 
 TEST_F(SilentInstallTest, FreshInstallationPutsTheExampleInPlaceAndRestarts) {
@@ -575,6 +549,48 @@ TEST_F(SilentInstallTest, UpdateIsRefusedWhileAnEarlierRestartIsDue) {
   EXPECT_THAT(Info(), HasSubstr("boots: 3"));
   for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
     EXPECT_THAT(entry.path().string(), Not(testing::EndsWith("_old")));
+}
+
+// What a killed update leaves, an "_old" file that nothing will delete, does not make a later
+// update leave its file out; and an update that cannot record a deletion for the restart moves
+// nothing aside, says which records it left out and fails.
+TEST_F(SilentInstallTest, UpdateAfterAnInterruptedOneWritesEveryFileOrFails) {
+  PrepareConfig();
+  const std::string first = BuildInstaller();
+  WriteTextFile(config_ + "/files/GlavenUI.exe", "GlavenUI, the new one");
+  const std::string second = BuildInstaller("setup2");
+  std::string out;
+  ASSERT_EQ(RunSilent(first, &out), 0) << out;
+  const std::string ui = kInstall + "\\GlavenUI.exe";
+  fs::copy_file(Host(ui), Host(ui + "_old"));
+  ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+
+  ASSERT_EQ(RunSilent(second, &out), 0) << out;
+  EXPECT_EQ(ReadTextFile(Host(ui)), "GlavenUI, the new one");
+  EXPECT_EQ(LoggedRuns().back().rows.back(), kSuccess);
+  EXPECT_THAT(Info(), HasSubstr("boots: 2"));
+  for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+    EXPECT_THAT(entry.path().string(), Not(testing::EndsWith("_old")));
+
+  const std::string sessionManager = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  ASSERT_EQ(RunCommand("glaven-machine reg add " + Quote(sessionManager) + " /f"), 0);
+  ASSERT_EQ(RunCommand("glaven-machine reg readonly " + Quote(sessionManager) + " on"), 0);
+  EXPECT_EQ(RunSilent(first, &out), 4) << out;
+  EXPECT_EQ(ReadTextFile(Host(ui)), "GlavenUI, the new one");
+  for (const auto& entry : fs::recursive_directory_iterator(Host(kInstall)))
+    EXPECT_THAT(entry.path().string(), Not(HasSubstr("_old")));
+  const std::vector<std::string> rows = LoggedRuns().back().rows;
+  const std::string leftOut = "Record \"" + ui +
+                              "\" left out: the file in its place cannot be moved aside: Access is "
+                              "denied.";
+  EXPECT_THAT(rows, testing::Contains(leftOut));
+  EXPECT_THAT(rows, Not(testing::Contains(Extracted(ui))));
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_THAT(rows[rows.size() - 4], testing::MatchesRegex("Setup left out [0-9]+ record\\(s\\) of "
+                                                           "the package"));
+  EXPECT_EQ(rows[rows.size() - 3], "Access is denied.");
+  EXPECT_EQ(rows[rows.size() - 2], kFailed);
+  EXPECT_EQ(rows.back(), kUninstalled);
 }
 
 // A fresh installation run again (the product's driver not answering after a failed run)

@@ -1,11 +1,11 @@
 #include "installer/silent_installation.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "core/error_text.h"
 #include "events/event_list.h"
 #include "events/setup_log_file.h"
 #include "installer/exit_codes.h"
@@ -14,15 +14,37 @@
 #include "installer/process_values.h"
 #include "installer/restart_due.h"
 #include "installer/run_log_header.h"
+#include "installer/standard_error.h"
 #include "installer/running_product.h"
 #include "platform/paths.h"
 
 namespace {
 
+// The setup log file, keeping aside the error rows that say why a run failed: those go to
+// standard error as well, where whoever started the run looks first (and a full disk may have
+// kept them out of the log).
+class CauseKeepingLog : public IEventSink {
+ public:
+  explicit CauseKeepingLog(CSetupLogFile& file) : m_file(file) {}
+  void OnMessage(EventKind kind, const std::string& message) override {
+    m_file.OnMessage(kind, message);
+    if (kind == EVENT_ERROR && !m_bEnded) m_causes.push_back(message);
+  }
+  // The run's last line and the clean-up's rows after it tell no cause.
+  void OnFinalLine() { m_bEnded = true; }
+  const std::vector<std::string>& GetCauses() const { return m_causes; }
+
+ private:
+  CSetupLogFile& m_file;
+  std::vector<std::string> m_causes;
+  bool m_bEnded = false;
+};
+
 // No window at all: boxes go to standard error (no presenter is installed in a silent run) and
 // never wait; there are no buttons, no progress to show and no pending messages.
 class SilentInstallationHost : public IInstallationHost {
  public:
+  explicit SilentInstallationHost(CauseKeepingLog& log) : m_log(log) {}
   platform::BoxAnswer Ask(const Prompt& prompt) override {
     return platform::ShowMessageBox(prompt.text, GetMessageBoxCaption(), prompt.icon,
                                     prompt.buttons);
@@ -33,39 +55,39 @@ class SilentInstallationHost : public IInstallationHost {
   void ProcessPendingMessages() override {}
   void OnStepStarting() override {}
   void EndDialog(int) override {}
-};
-
-// The setup log file, keeping aside the error rows that say why a run failed: those go to
-// standard error as well, where whoever started the run looks first (and a full disk may have
-// kept them out of the log).
-class CauseKeepingLog : public IEventSink {
- public:
-  explicit CauseKeepingLog(CSetupLogFile& file) : m_file(file) {}
-  void OnMessage(EventKind kind, const std::string& message) override {
-    m_file.OnMessage(kind, message);
-    // The rows after the run's last line (the clean-up's) tell no cause.
-    if (message == GetProductDisplayName() + " SETUP FAILED") m_bEnded = true;
-    if (kind == EVENT_ERROR && !m_bEnded) m_causes.push_back(message);
-  }
-  const std::vector<std::string>& GetCauses() const { return m_causes; }
+  void OnFinalLine() override { m_log.OnFinalLine(); }
 
  private:
-  CSetupLogFile& m_file;
-  std::vector<std::string> m_causes;
-  bool m_bEnded = false;
+  CauseKeepingLog& m_log;
 };
 
-void TellCauseOnStandardError(const std::vector<std::string>& causes, const std::string& logPath) {
-  const std::string& prefix = GetMessageBoxCaption();
-  for (const std::string& cause : causes) fmt::print(stderr, "{}: {}\n", prefix, cause);
+// The log's path, with the host's where the image stands in for the machine.
+std::string LogPathText(const std::string& logPath) {
   std::string host;
+  if (platform::TranslatePath(logPath, host) && host != logPath)
+    return fmt::format("{} ({})", logPath, host);
+  return logPath;
+}
+
+void TellCauseOnStandardError(const std::vector<std::string>& causes, const std::string& logPath) {
+  for (const std::string& cause : causes) TellOnStandardError(cause);
   if (logPath.empty())
-    fmt::print(stderr, "{}: no setup log was written: the computer has no Windows folder\n", prefix);
-  else if (platform::TranslatePath(logPath, host) && host != logPath)
-    fmt::print(stderr, "{}: setup log: {} ({})\n", prefix, logPath, host);
+    TellOnStandardError("no setup log was written: the computer has no Windows folder");
   else
-    fmt::print(stderr, "{}: setup log: {}\n", prefix, logPath);
-  std::fflush(stderr);
+    TellOnStandardError("setup log: " + LogPathText(logPath));
+}
+
+// Once, at the end of the run: what the log does not hold.
+void TellLogTroubles(const CSetupLogFile& logFile) {
+  if (logFile.WasDeletedDuringRun())
+    TellOnStandardError(fmt::format(
+        "the setup log {} was deleted during the run; the rows after that are in a new file of "
+        "that name", LogPathText(logFile.GetPath())));
+  const size_t lost = logFile.GetLostRows();
+  if (lost > 0)
+    TellOnStandardError(fmt::format("the setup log {} lost {} {}: {}", LogPathText(logFile.GetPath()),
+                                    lost, lost == 1 ? "row" : "rows",
+                                    GetWin32ErrorText(logFile.GetLostRowsError())));
 }
 
 // The first row of this run's part of the log, which earlier runs have added to.
@@ -82,8 +104,7 @@ void TellRestartDue(CEventList& list, RunOutcome outcome) {
                         ? "Restart required: restart the computer to finish the installation"
                         : "Restart required: restart the computer to finish the cleanup";
   AddEvent(list, EVENT_WARNING, "%s", row);
-  fmt::print(stderr, "{}: {}\n", GetMessageBoxCaption(), row);
-  std::fflush(stderr);
+  TellOnStandardError(row);
 }
 
 }  // namespace
@@ -92,6 +113,7 @@ void LogRefusedSilentRun(const std::string& message) {
   CSetupLogFile logFile(GetSetupLogFilePath());
   logFile.OnMessage(EVENT_INFO, RunLogHeader());
   logFile.OnMessage(EVENT_ERROR, message);
+  TellLogTroubles(logFile);
 }
 
 int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
@@ -100,7 +122,7 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   CauseKeepingLog log(logFile);
   CEventList list;
   list.SetFileMode(log);
-  SilentInstallationHost host;
+  SilentInstallationHost host(log);
   CInstallationEngine engine(host, list, true, silentArgument);
   AddEvent(list, EVENT_INFO, "%s", RunLogHeader());
   engine.RunInstallation();
@@ -113,5 +135,6 @@ int RunSilentInstallation(const std::optional<std::string>& silentArgument) {
   } else {
     engine.OnFinish();
   }
+  TellLogTroubles(logFile);
   return ExitCodeFor(engine.GetOutcome(), restartDue);
 }

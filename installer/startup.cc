@@ -9,15 +9,18 @@
 #include "core/install_exception.h"
 #include "core/package.h"
 #include "core/path_symbols.h"
-#include "core/system_helpers.h"
+#include "core/program_image.h"
+#include "core/user_admin.h"
 #include "installer/command_line.h"
 #include "installer/exit_codes.h"
 #include "installer/pending_restart.h"
 #include "installer/process_values.h"
 #include "installer/run_log_header.h"
 #include "installer/running_product.h"
+#include "installer/standard_error.h"
 #include "installer/silent_installation.h"
 #include "installer/usage.h"
+#include "platform/file_handle.h"
 #include "platform/machine.h"
 #include "platform/message_box.h"
 #include "platform/objects.h"
@@ -51,6 +54,25 @@ std::optional<bool> OwnFileCarriesPackage(std::string& error) {
   return std::nullopt;
 }
 
+// Whether the program's own file goes on after the program itself although it carries no
+// package: the end of a download that was cut off. A file whose headers say nothing (or that
+// cannot be read here) is taken as it is.
+bool OwnFileGoesOnAfterItsProgram() {
+  std::string ownPath;
+  platform::File file;
+  if (!platform::GetModuleFileName(ownPath) ||
+      !file.Open(ownPath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                 platform::Disposition::OpenExisting))
+    return false;
+  const uint64_t size = file.SizeAtOpen();
+  const auto read = [&](uint64_t offset, uint8_t* buffer, size_t length) -> size_t {
+    size_t got = 0;
+    return file.ReadAt(offset, buffer, length, got) ? got : 0;
+  };
+  const std::optional<uint64_t> end = ProgramImageEnd(read, size);
+  return end && *end < size;
+}
+
 // The command line as given, the program's own file first.
 std::string CommandLineText(const std::vector<std::string>& tokens) {
   std::vector<std::string> all;
@@ -62,9 +84,7 @@ std::string CommandLineText(const std::vector<std::string>& tokens) {
 
 void TellUnknownOptions(const CSetupCommandLineInfo& commandLine) {
   for (const std::string& option : commandLine.m_unknownOptions)
-    std::fprintf(stderr, "%s: unknown option \"%s\" ignored\n", GetMessageBoxCaption().c_str(),
-                 option.c_str());
-  std::fflush(stderr);
+    TellOnStandardError("unknown option \"" + option + "\" ignored");
 }
 
 }  // namespace
@@ -99,6 +119,12 @@ int RunSetupStartup(const std::vector<std::string>& tokens, SetupModes& modes) {
     if (!platform::GetModuleFileName(ownPath)) ownPath = "GlavenSetup";
     return Refuse(fmt::sprintf("Setup cannot read its own file \"%s\": %s", ownPath, error));
   }
+
+  // Started from a download that ends half-way: no builder for whoever wanted to install.
+  if (!*packagePresent && OwnFileGoesOnAfterItsProgram())
+    return Refuse(
+        "The installer file is incomplete or damaged (it may not have been downloaded "
+        "completely). Download it again.");
 
   if (*packagePresent) {
     const RunningProductCheck running = QueryRunningProduct();

@@ -171,6 +171,40 @@ TEST(SetupStartup, CommandLineSelectsTheMode) {
   EXPECT_FALSE(fs::exists(machine.Host(kLog)));
 }
 
+// A download cut off before its end: the program and part of a package, or any bytes after the
+// program that are no package. That is said as such, and no builder comes up for an end user.
+TEST(SetupStartup, AFileThatGoesOnAfterTheProgramWithoutAPackageIsACutOffDownload) {
+  constexpr char kCutOff[] =
+      "The installer file is incomplete or damaged (it may not have been downloaded completely). "
+      "Download it again.";
+  TempMachine machine;
+  std::ifstream in(MakeInstaller(machine), std::ios::binary);
+  const std::string installer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string program = testing_support::ReadTextFile(Builder());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool cutOff;
+  };
+  const Case cases[] = {
+      {"the installer without its last bytes", installer.substr(0, installer.size() - 10), true},
+      {"half of the package", installer.substr(0, program.size() + (installer.size() - program.size()) / 2), true},
+      {"one byte after the program", program + "x", true},
+      {"the program alone", program, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = machine.dir() + "/download";
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), c.bytes.size());
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    const Outcome o = RunSetup(path);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.output.find(kCutOff) != std::string::npos, c.cutOff) << o.output;
+    EXPECT_EQ(o.output.find("the package builder needs a display") != std::string::npos, !c.cutOff)
+        << o.output;
+  }
+}
+
 TEST(SetupStartup, NoProgramFilesFolder) {
   TempMachine machine;
   SetOrFail("folder CSIDL_PROGRAM_FILES", "none");

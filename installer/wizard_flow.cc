@@ -30,10 +30,11 @@ CWizardFlow::~CWizardFlow() = default;
 void CWizardFlow::Start() {
   for (auto& page : m_pages) page->OnInitPage();
   m_nCurrentPage = 0;
-  ShowPage(0);
+  ShowCurrentPage();
 }
 
-void CWizardFlow::ShowPage(int index) {
+void CWizardFlow::ShowCurrentPage() {
+  const int index = m_nCurrentPage;
   EnableBack(true);
   const int n = GetPageCount();
   if (m_nCurrentPage == n - 2)
@@ -65,7 +66,7 @@ void CWizardFlow::OnNext() {
   const int n = GetPageCount();
   if (m_nCurrentPage == n - 2) {
     ++m_nCurrentPage;
-    ShowPage(m_nCurrentPage);
+    ShowCurrentPage();
     m_face.OnRunStarting();
     m_pRun->RunInstallation();
     m_pProgress->m_bFinished = true;
@@ -73,7 +74,7 @@ void CWizardFlow::OnNext() {
     m_pRun->OnFinish();
   } else {
     ++m_nCurrentPage;
-    ShowPage(m_nCurrentPage);
+    ShowCurrentPage();
   }
 }
 
@@ -81,7 +82,7 @@ void CWizardFlow::OnBack() {
   if (HasEnded() || !m_bBackEnabled || m_nCurrentPage == 0) return;
   --m_nCurrentPage;
   SetNextCaption("Next");
-  ShowPage(m_nCurrentPage);
+  ShowCurrentPage();
 }
 
 void CWizardFlow::OnSkip(bool checked) {

@@ -69,7 +69,8 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   int GetExitCode() const;
 
  private:
-  void ShowPage(int index);
+  // The page m_nCurrentPage: its captions, skip box and activation, then the face shows it.
+  void ShowCurrentPage();
   void SetNextCaption(const std::string& caption);
   void EnableButton(WizardButton button, bool enable);
   bool IsLastPage() const { return m_nCurrentPage == GetPageCount() - 1; }

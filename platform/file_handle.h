@@ -55,7 +55,7 @@ class File {
   // with ERROR_FILE_EXISTS; a folder cannot be opened. flags: FILE_FLAG_OWNER_ONLY or 0.
   bool Open(const std::string& path, DWORD access, DWORD share, Disposition disposition,
             DWORD flags = 0);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ >= 0; }
   void Close();
 
   // Reads up to size bytes at the current position; read is what arrived (0 at the end).
@@ -87,7 +87,9 @@ class File {
 
  private:
   friend class OpenFolder;  // creates files relative to the folder it holds
-  int fd_ = -1;
+  // The open file: a descriptor over the machine image, a HANDLE's slot on Windows
+  // (platform/win32/handle_slot.h); -1 when closed.
+  int handle_ = -1;
   uint64_t openSize_ = 0;
 };
 

@@ -54,20 +54,33 @@ bool AppendToFile(const std::string& path, const void* data, size_t size);
 // every append after the process turns to another image. Closed by the destructor.
 class FileAppender {
  public:
-  explicit FileAppender(std::string path) : path_(std::move(path)) {}
+  // lineBreak goes before the first append after each opening of a file that ends inside a
+  // line (cut off by an earlier run), in the same write, so that what is appended starts a
+  // line of its own.
+  explicit FileAppender(std::string path, std::string lineBreak = "")
+      : path_(std::move(path)), lineBreak_(std::move(lineBreak)) {}
   ~FileAppender();
   FileAppender(const FileAppender&) = delete;
   FileAppender& operator=(const FileAppender&) = delete;
 
+  // The whole of data, or nothing: a write that the disk cuts short is taken back (the file
+  // is cut back to where it ended) and the append fails with the last error.
   bool Append(const void* data, size_t size);
   const std::string& GetPath() const { return path_; }
+  // The open file cannot be deleted (no delete sharing: ERROR_SHARING_VIOLATION). Whether it
+  // was deleted all the same, from outside the image's services; the appends after that went
+  // to a new file of the same name.
+  bool WasDeletedWhileOpen() const { return deleted_; }
 
  private:
   void Close();
 
   std::string path_;
-  std::string root_;  // the image the open file lies in
-  int handle_ = -1;   // the open file (a descriptor, or a Windows handle in the int)
+  std::string lineBreak_;
+  std::string root_;        // the image the open file lies in
+  int handle_ = -1;         // the open file (a descriptor, or a Windows handle in the int)
+  bool endsInLine_ = false;  // the open file's last byte is no line feed
+  bool deleted_ = false;
 };
 
 }  // namespace platform

@@ -16,7 +16,7 @@ class NamedObject {
   NamedObject& operator=(NamedObject&& other) noexcept;
   ~NamedObject();  // CloseHandle
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ >= 0; }
   void Close();
 
   // Events (manual reset here).
@@ -29,7 +29,9 @@ class NamedObject {
   friend bool CreateMutex(const std::string&, NamedObject&, bool&);
   friend bool CreateEvent(const std::string&, bool, NamedObject&, bool&);
   friend bool OpenEvent(const std::string&, NamedObject&);
-  int fd_ = -1;
+  // A descriptor of the name's file over the machine image, a HANDLE's slot on Windows; -1
+  // when closed.
+  int handle_ = -1;
 };
 
 // CreateMutex: holds the name; alreadyExisted tells whether some process held it already

@@ -22,8 +22,17 @@ std::string HostToWindowsPath(const std::string& hostPath);
 // GetFullPathName: an absolute Windows-form path ("." and ".." resolved, '/' turned into '\').
 bool GetFullPathName(const std::string& path, std::string& fullPath);
 
+// GetLongPathName: the existing path with each component under its long name, as the disk
+// spells it; false (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) when it does not exist. The
+// machine image keeps no short names, so there a "~1" component is a name like any other.
+bool GetLongPathName(const std::string& path, std::string& longPath);
+// GetShortPathName: on the image, where no file has a short name, the full path as spelled.
+bool GetShortPathName(const std::string& path, std::string& shortPath);
+
 // The current folder in Windows form (Z:\... or C:\...).
 std::string GetCurrentDirectory();
+// Makes path (Windows form, or a host path) the current folder; false with the last error.
+bool SetCurrentDirectory(const std::string& path);
 
 // The running program's own file in Windows form.
 bool GetModuleFileName(std::string& path);

@@ -11,8 +11,16 @@ namespace platform {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
-// Whether text is well-formed UTF-8 (no stray bytes, overlong forms or surrogates).
+// Every conversion here decodes UTF-8 strictly: stray or cut-off bytes, overlong forms,
+// surrogates and values past U+10FFFF read as U+FFFD.
+
+// Whether text is well-formed UTF-8 (none of the above).
 bool IsValidUtf8(std::string_view text);
+
+// The text as one line that shows what it holds: C0 and C1 controls and DEL (line breaks and
+// tabs included) as '?', ill-formed UTF-8 as U+FFFD. For every row of the setup log and every
+// line on standard error, so that no text from outside can start a line of its own.
+std::string MakeOneLine(std::string_view text);
 
 // Length in UTF-16 code units: the unit of Windows' length limits (260-character paths).
 size_t Utf16Length(std::string_view text);

@@ -12,9 +12,10 @@
 #include <string>
 
 #include "core/product_files.h"  // kPreSetupProgramName, "GlavenPreSetup.exe": a name, nothing linked
+#include "core/resource_ids.h"
 constexpr char kNoNavigationMarker[] = "app:000";
-constexpr int kAntiVirusPage = 104;
-constexpr int kOfflineNoticePage = 129;
+constexpr int kAntiVirusPage = IDR_PRESETUP_START_PAGE;
+constexpr int kOfflineNoticePage = IDR_PRESETUP_NOTICE_PAGE;
 
 enum class NavigationVerdict { Allow, Cancel, Redirect };
 

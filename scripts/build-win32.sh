@@ -13,7 +13,7 @@ case "$arch" in
   *) echo "build-win32.sh: GLAVEN_WIN32_ARCH is x86_64 or i686, not $arch" >&2; exit 2 ;;
 esac
 packages=("g++-mingw-w64-${arch//_/-}-posix" "binutils-mingw-w64-${arch//_/-}" googletest libfmt-dev
-  cmake ninja-build wine wine64 liblnk-utils osslsigncode openssl)
+  cmake ninja-build wine wine64 liblnk-utils osslsigncode openssl librsvg2-bin icoutils)
 bash scripts/install_packages.sh "${packages[@]}"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" >/dev/null

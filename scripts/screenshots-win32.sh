@@ -5,6 +5,7 @@
 # build-win32/screenshots):
 #   builder.png, builder_question.png, builder_save.png, builder_after_build.png,
 #   builder_system_menu.png, builder_about.png   the package builder dialog and its windows
+#   notice.png (the pre-setup notice, natively: Wine has no HTML engine here),
 #   license.png, exit_question.png, accepted.png, summary.png, progress.png (taken while the
 #   installation runs), done.png, restart.png    the wizard installing the example, by keys
 set -euo pipefail
@@ -26,15 +27,6 @@ new_prefix() {  # new_prefix FOLDER: a fresh prefix, Wine drawing its own frames
   wine_new_prefix "$1"
   wine_unmanaged_windows
 }
-# shoot_around WINDOW FILE: the screen around a window, for what opens beside it (a menu).
-shoot_around() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  xd_geometry "$1"
-  xd_shot root "$2.root.png"
-  convert "$2.root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
-  rm -f "$2.root.png"
-}
-
 start_display
 
 # ---- The package builder ----
@@ -45,32 +37,8 @@ cp -r examples/glaven "$config"
 cp "$fixtures/product/NDISInst.exe" "$fixtures/product/q7clean_glaven.exe" "$config/files/"
 cp "$fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
 (cd "$config" && wine "$bin/glaven-pack.exe" keygen . --bits 512 >/dev/null 2>&1)
-(cd "$config" && exec wine "$bin/GlavenSetup.exe" >/dev/null 2>&1) &
-builder_pid=$!
-builder_click() { click_units "$1" 420 268 "$2" "$3"; }
-dialog="$(xd_window 'Glaven Setup')"
-xd_shot "$dialog" "$out/builder.png"
-builder_click "$dialog" 381 168  # Build
-box="$(xd_window GlavenSetup)"
-xd_shot "$box" "$out/builder_question.png"
-xdotool key n
-chooser="$(xd_window 'Save As')"
-xdotool type --delay 20 built
-xd_shot "$chooser" "$out/builder_save.png"
-xdotool key Return
-xd_written "$config/built.exe"
-xd_shot "$dialog" "$out/builder_after_build.png"
-# Wine does not always give the keyboard back after the save dialog: then a click on the dialog.
-XD_TIMEOUT=5 xd_focused "$dialog" || { builder_click "$dialog" 100 250 && xd_focused "$dialog"; }
-xdotool key alt+space
-shoot_around "$dialog" "$out/builder_system_menu.png"
-xdotool key Up Return
-about="$(xd_window 'About ZentorSetup')"
-xd_shot "$about" "$out/builder_about.png"
-xdotool key Return
-xd_closed "$about"
-builder_click "$dialog" 334 255  # OK
-wait "$builder_pid" || true
+builder_walk "$config" "$out"
+wait "$walk_pid" || true
 
 # ---- The wizard ----
 new_prefix "$work/prefix-wizard"

@@ -6,6 +6,8 @@ packages=(build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   liblnk-utils xvfb xauth x11-utils imagemagick openssl
   xdotool tesseract-ocr python3)
+# The program icon is rendered from its drawing at build time.
+packages+=(librsvg2-bin icoutils)
 # Code-signing an installer as a release does (the build tests and the docs' examples).
 packages+=(osslsigncode)
 # The fuzz targets (libFuzzer comes with clang's runtime libraries).

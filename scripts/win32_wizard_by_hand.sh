@@ -8,7 +8,7 @@ shot() { xd_shot "$2" "$shots/$1.png"; }
 
 # wizard_by_hand SETUP_EXE SHOTS ANSWER: installs with the wizard of SETUP_EXE (built with
 # NDISInst_hold.exe as its filter installer) in the current WINEPREFIX, screenshots in SHOTS:
-# license, exit_question, accepted, summary, progress (while the run holds in the filter
+# notice (the pre-setup notice, left by its Continue), license, exit_question, accepted, summary, progress (while the run holds in the filter
 # installer), done, restart. ANSWER (yes or no) answers the restart question. The exit code of
 # the installer lands in SHOTS/exit_code.txt. GLAVEN_COMDLL_MARK must name the file that the
 # shell extension writes when it registers.
@@ -23,7 +23,12 @@ wizard_by_hand() {
   (cd "$(dirname "$setup")" && wine "$(basename "$setup")" >"$shots/stdout.txt" 2>"$shots/stderr.txt"
    echo $? >"$shots/exit_code.txt") &
   local runner=$!
-  local wizard box
+  local notice wizard box
+  # The pre-setup notice comes first (the native one: Wine has no HTML engine here).
+  notice="$(xd_window PreSetup)" || return 1
+  shot notice "$notice" || return 1
+  xd_keys "$notice" Return  # "Continue with the Installation >>"
+  xd_closed "$notice" || { echo "the notice did not close" >&2; return 1; }
   wizard="$(xd_window "Vorantis - Glaven Setup")" || return 1
   shot license "$wizard" || return 1
 

@@ -67,13 +67,62 @@ wine_finish() {
   stop_display
 }
 
-# click_units WINDOW WIDTH HEIGHT X Y: clicks the point X,Y (dialog units) of a dialog whose
-# client area is WIDTH x HEIGHT units, at 1.5 pixels a unit (Tahoma 8: 6 x 12 pixels per 4 x 8
-# units), inside the frame Wine draws around it.
-click_units() {
+# Dialogs here are drawn by Wine at 1.5 pixels a dialog unit, inside its own frame.
+XD_UNIT_PIXELS=3/2
+click_units() { xd_click_units "$@"; }  # WINDOW WIDTH HEIGHT X Y
+
+# shoot_around WINDOW FILE: the screen around a window, for what opens beside it (a menu).
+shoot_around() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
   xd_geometry "$1"
-  local border=$(((WIDTH - $2 * 3 / 2) / 2))
-  local top=$((HEIGHT - $3 * 3 / 2 - border))
-  xdotool mousemove --window "$1" $((border + $4 * 3 / 2)) $((top + $5 * 3 / 2)) click 1
+  xd_shot root "$2.root.png"
+  convert "$2.root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+  rm -f "$2.root.png"
+}
+
+# The package builder worked as a person works it, on the display of start_display in a prefix
+# that draws its own frames: GlavenSetup.exe ($bin, without a package: the builder) started in
+# folder $1, Build, No to the signing question, "built" typed into the save dialog, the About box
+# from the system menu, OK. With $2, a screenshot of each step lands there (builder*.png). Sets
+# walk_built and walk_about (yes when the installer was written, when the About box came and
+# went) and walk_pid (the program's process); its output goes to $1/builder_out.txt.
+builder_click() { click_units "$1" 420 268 "$2" "$3"; }  # the builder's template is 420 x 268
+_walk_shot() { [ -z "$walk_shots" ] || xd_shot "$1" "$walk_shots/$2"; }
+builder_walk() {
+  local config="$1" dialog box chooser screen about
+  walk_shots="${2:-}" walk_built="" walk_about=""
+  (cd "$config" && exec wine "$bin/GlavenSetup.exe" >"$config/builder_out.txt" 2>&1) &
+  walk_pid=$!
+  dialog="$(xd_window 'Glaven Setup')" || return 1
+  _walk_shot "$dialog" builder.png
+  builder_click "$dialog" 381 168 || true  # Build
+  if box="$(xd_window GlavenSetup)"; then
+    _walk_shot "$box" builder_question.png
+    xdotool key n || true
+    if chooser="$(xd_window 'Save As')"; then
+      xdotool type --delay 20 built || true
+      _walk_shot "$chooser" builder_save.png
+      xdotool key Return || true
+      xd_written "$config/built.exe" && walk_built=yes
+    fi
+  fi
+  # The system menu's About item, from the keyboard: the last item (Wine puts its own "About
+  # Wine" with the same mnemonic above it). Keys only once the Build has ended (the dialog drawn
+  # and still) and the dialog has the keyboard: Wine does not always give it back after the save
+  # dialog, and then a click on an empty spot of the dialog does, as for a person. The item is
+  # chosen once the menu shows.
+  xd_settled "$dialog" || true
+  _walk_shot "$dialog" builder_after_build.png
+  XD_TIMEOUT=5 xd_focused "$dialog" || { builder_click "$dialog" 100 250 && xd_focused "$dialog"; } || true
+  screen="$(xd_snap root)" || true
+  xdotool key alt+space || true
+  xd_changed root "$screen" || true
+  [ -z "$walk_shots" ] || shoot_around "$dialog" "$walk_shots/builder_system_menu.png"
+  xdotool key Up Return || true
+  if about="$(xd_window 'About ZentorSetup')"; then
+    _walk_shot "$about" builder_about.png
+    xdotool key Return || true
+    xd_closed "$about" && walk_about=yes
+  fi
+  builder_click "$dialog" 334 255 || true  # OK
 }

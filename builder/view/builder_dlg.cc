@@ -11,65 +11,19 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "builder/builder_jobs.h"
-#include "builder/chosen_paths.h"
-#include "builder/output_choice.h"
-#include "builder/view/browse_for_folder.h"
 #include "builder/view/builder_prompts.h"
 #include "core/resource_ids.h"
-#include "core/system_helpers.h"
 #include "events/view/event_list_view.h"
-#include "platform/paths.h"
 #include "widgets/view/about_box.h"
 #include "widgets/view/program_icon.h"
 #include "widgets/view/window_menu.h"
 
-namespace {
-
-constexpr char kAboutItem[] = "&About Glaven Setup...";  // string 101
-
-// The jobs ask through IBuilderQuestions; the dialog answers with its prompts and turns the
-// chosen host path into the Windows form the job takes.
-class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
- public:
-  DialogQuestions(wxWindow* owner, IBuilderPrompts& prompts)
-      : m_pOwner(owner), m_prompts(prompts) {}
-  bool SignFilesBeforePackaging() override {
-    return m_prompts.AskYesNo(m_pOwner, "Would you like to sign files before packaging?");
-  }
-  bool ChooseOutputPath(std::string& path) override {
-    const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
-    if (!chosen) return false;
-    path = *chosen;
-    // Nothing more is asked: the packing runs, and may take a while, until the job ends.
-    m_busy = std::make_unique<wxBusyCursor>();
-    return true;
-  }
-
- private:
-  // IOutputPrompts
-  std::optional<std::string> ChooseFileToSave() override {
-    const std::optional<std::string> chosen =
-        m_prompts.ChooseFileToSave(m_pOwner, kSetupFilesFilter);
-    if (!chosen) return std::nullopt;
-    return WindowsFormOfChosenPath(*chosen);
-  }
-  bool AskYesNo(const std::string& text) override { return m_prompts.AskYesNo(m_pOwner, text); }
-
-  wxWindow* m_pOwner;
-  IBuilderPrompts& m_prompts;
-  std::unique_ptr<wxBusyCursor> m_busy;
-};
-
-}  // namespace
-
 CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
                          std::function<void(const std::string&)> soundPlayer)
-    : wxDialog(parent, IDD_BUILDER_DIALOG, "Glaven Setup", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD_BUILDER_DIALOG, kBuilderCaption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxRESIZE_BORDER),
       m_prompts(prompts),
-      m_sounds(std::move(soundPlayer)) {
-  m_eventList.AddSink(m_sounds);  // the builder's list plays its sounds
+      m_model(*this, std::move(soundPlayer)) {
   CreateControls();
   OnInitDialog();
   Bind(wxEVT_BUTTON, &CBuilderDlg::OnBuild, this, IDC_BUILD);
@@ -80,7 +34,7 @@ CBuilderDlg::CBuilderDlg(wxWindow* parent, IBuilderPrompts& prompts,
 }
 
 CBuilderDlg::~CBuilderDlg() {
-  // The list view reports to m_eventList until it goes: it must go first.
+  // The list view reports to the model's list until it goes: it must go first.
   DestroyChildren();
 }
 
@@ -101,7 +55,7 @@ void CBuilderDlg::CreateControls() {
                               wxBU_EXACTFIT),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
   builderBox->Add(folderRow, 0, wxEXPAND | wxALL, gap);
-  m_pList = new CEventListView(builder, IDC_BUILDER_EVENTS, m_eventList, wxDefaultPosition,
+  m_pList = new CEventListView(builder, IDC_BUILDER_EVENTS, m_model.GetEventList(), wxDefaultPosition,
                                wxDLG_UNIT(this, wxSize(400, 110)));
   builderBox->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
   builderBox->Add(new wxButton(builder, IDC_BUILD, "Build"), 0, wxALIGN_RIGHT | wxALL, gap);
@@ -137,61 +91,57 @@ void CBuilderDlg::CreateControls() {
 void CBuilderDlg::OnInitDialog() {
   m_pWindowMenu = std::make_unique<CWindowMenu>(this);
   m_pWindowMenu->AppendSeparator();
-  m_pWindowMenu->Append(IDM_ABOUTBOX, kAboutItem);
+  m_pWindowMenu->Append(IDM_ABOUTBOX, kAboutItemText);
 
   SetIcons(LoadProgramIcons(IDR_MAINFRAME));
-
-  const std::string current = platform::GetCurrentDirectory();
-  SetConfigFolder(current);
-  SetSourceExecutable(current + "\\" + kCleanupProgramName);
+  m_model.Start();
+  ShowPaths();
   FindWindow(IDC_CHOOSE_FOLDER)->SetFocus();  // the first control a user works with
 }
 
-std::string CBuilderDlg::GetConfigFolder() const {
-  return m_pConfigFolder->GetValue().utf8_string();
-}
-
-std::string CBuilderDlg::GetSourceExecutable() const {
-  return m_pSourceExe->GetValue().utf8_string();
-}
-
-void CBuilderDlg::SetConfigFolder(const std::string& path) {
-  m_pConfigFolder->ChangeValue(wxString::FromUTF8(path));
-  m_pConfigFolder->SetInsertionPointEnd();  // the folder's own name is the part worth seeing
-}
-
-void CBuilderDlg::SetSourceExecutable(const std::string& path) {
-  m_pSourceExe->ChangeValue(wxString::FromUTF8(path));
+void CBuilderDlg::ShowPaths() {
+  // The folder's own name is the part worth seeing.
+  m_pConfigFolder->ChangeValue(wxString::FromUTF8(m_model.GetConfigFolder()));
+  m_pConfigFolder->SetInsertionPointEnd();
+  m_pSourceExe->ChangeValue(wxString::FromUTF8(m_model.GetSourceExecutable()));
   m_pSourceExe->SetInsertionPointEnd();
 }
 
 void CBuilderDlg::OnChooseFolder(wxCommandEvent&) {
-  const std::optional<std::string> chosen =
-      m_prompts.ChooseFolder(this, "Select Directory", BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS,
-                             HostFormForChooser(GetConfigFolder()));
-  if (chosen && !chosen->empty()) SetConfigFolder(WindowsFormOfChosenPath(*chosen));
+  if (m_model.ChooseConfigFolder()) ShowPaths();
 }
 
 void CBuilderDlg::OnChooseSource(wxCommandEvent&) {
-  const std::optional<std::string> chosen = m_prompts.ChooseFileToOpen(
-      this, kSetupFilesFilter, HostFormForChooser(GetSourceExecutable()));
-  if (chosen && !chosen->empty()) SetSourceExecutable(WindowsFormOfChosenPath(*chosen));
+  if (m_model.ChooseSourceExecutable()) ShowPaths();
 }
 
-void CBuilderDlg::OnBuild(wxCommandEvent&) {
-  BuildJobSettings settings;
-  settings.strConfigFolder = GetConfigFolder();
-  DialogQuestions questions(this, m_prompts);
-  RunBuildJob(settings, questions, m_eventList);
+void CBuilderDlg::OnBuild(wxCommandEvent&) { m_model.Build(); }
+
+void CBuilderDlg::OnSignExe(wxCommandEvent&) { m_model.SignExe(); }
+
+bool CBuilderDlg::AskYesNo(const std::string& text) { return m_prompts.AskYesNo(this, text); }
+
+std::optional<std::string> CBuilderDlg::ChooseFolder(const std::string& title,
+                                                     unsigned browseFlags,
+                                                     const std::string& startFolder) {
+  return m_prompts.ChooseFolder(this, title, browseFlags, startFolder);
 }
 
-void CBuilderDlg::OnSignExe(wxCommandEvent&) {
-  wxBusyCursor busy;
-  RunSignExeJob(GetSourceExecutable(), GetConfigFolder(), m_eventList);
+std::optional<std::string> CBuilderDlg::ChooseFileToOpen(const std::string& filter,
+                                                         const std::string& startFile) {
+  return m_prompts.ChooseFileToOpen(this, filter, startFile);
 }
+
+std::optional<std::string> CBuilderDlg::ChooseFileToSave(const std::string& filter) {
+  return m_prompts.ChooseFileToSave(this, filter);
+}
+
+void CBuilderDlg::BeginWork() { m_pBusy = std::make_unique<wxBusyCursor>(); }
+
+void CBuilderDlg::EndWork() { m_pBusy.reset(); }
 
 void CBuilderDlg::OnAbout(wxCommandEvent&) {
-  CAboutDlg about(this, IDD_ABOUTBOX, "About ZentorSetup", "Glaven Setup Version 1.0",
+  CAboutDlg about(this, IDD_ABOUTBOX, kAboutBoxCaption, kAboutBoxText,
                   LoadProgramBitmap(IDR_MAINFRAME), LoadProgramIcons(IDR_MAINFRAME));
   about.ShowModal();
 }

@@ -28,11 +28,13 @@
 #include "events/view/event_list_view.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
 #include "testing/view/gui_test_support.h"
 
 namespace fs = std::filesystem;
 using testing_support::Pump;
+using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
@@ -42,8 +44,6 @@ using testing_support::WriteTextFile;
 namespace {
 
 using Rows = std::vector<std::pair<int, std::string>>;
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // A failed job ends with its error row, and rows saying where when that row does not.
 Rows ErrorRowsAtTheEnd(const Rows& rows) {
@@ -339,7 +339,15 @@ TEST_F(BuilderDlgTest, AFolderWithoutKeyFailsAtTheSignatureAndTheNextBuildStarts
   const Rows failure = ErrorRowsAtTheEnd(rows);
   ASSERT_FALSE(failure.empty());
   EXPECT_EQ(failure.front().second, "Error while signing the package");
-  EXPECT_EQ(sounds_, std::vector<std::string>(failure.size(), "SystemAsterisk"));
+  // The example's sources are relative: read from the current folder, not the one chosen.
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), std::make_pair(int{EVENT_WARNING},
+                                         "source files are read from the current folder " +
+                                             Windows(config_) + ", not from the builder folder " +
+                                             Windows(keyless)));
+  std::vector<std::string> sounds(failure.size(), "SystemAsterisk");
+  sounds.insert(sounds.begin(), "SystemExclamation");
+  EXPECT_EQ(sounds_, sounds);
   EXPECT_FALSE(Verifies(out_ / "unsigned.exe"));  // no signed installer under that name
 
   // The dialog stays usable: back to the folder with a key, and the rows start again.

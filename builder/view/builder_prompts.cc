@@ -4,11 +4,10 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "builder/builder_dialog.h"
 #include "builder/view/browse_for_folder.h"
 
 namespace {
-
-constexpr char kMessageBoxCaption[] = "GlavenSetup";
 
 std::optional<std::string> PathOf(wxFileDialog& dialog) {
   if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return std::nullopt;
@@ -24,7 +23,7 @@ std::string ChooserFilter(const std::string& filter) {
 }
 
 bool CDesktopPrompts::AskYesNo(wxWindow* owner, const std::string& text) {
-  wxMessageDialog box(owner, wxString::FromUTF8(text), kMessageBoxCaption,
+  wxMessageDialog box(owner, wxString::FromUTF8(text), kBuilderBoxCaption,
                       wxYES_NO | wxICON_QUESTION | wxCENTRE);
   return box.ShowModal() == wxID_YES;
 }

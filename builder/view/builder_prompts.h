@@ -1,15 +1,12 @@
 #pragma once
 // What the builder dialog asks the user: a yes/no question, a folder, a file to open, a file to
-// save. The dialog talks to this interface only, so that a test can answer in place of the
-// desktop's windows. Paths here are host paths, as the desktop's choosers give them; the dialog
-// turns them into Windows-form paths of the machine image.
+// save, each owned by the dialog. The dialog talks to this interface only, so that a test can
+// answer in place of the desktop's windows. Paths here are host paths, as the desktop's choosers
+// give them; the dialog's model turns them into Windows-form paths of the machine image.
 #include <optional>
 #include <string>
 
 class wxWindow;
-
-// The file dialogs' filter.
-constexpr char kSetupFilesFilter[] = "Setup Files (*.exe)|*.exe||";
 
 class IBuilderPrompts {
  public:

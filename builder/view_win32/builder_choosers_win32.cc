@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "builder/builder_dialog.h"
+#include "builder/chosen_paths.h"
+#include "platform/win32/com_scope.h"
 #include "platform/win32/wide.h"
 
 namespace {
-
-// The caption of the builder's message boxes: the program's name.
-constexpr wchar_t kQuestionCaption[] = L"GlavenSetup";
 
 using platform::win32::Narrow;
 using platform::win32::Wide;
@@ -22,23 +22,12 @@ int CALLBACK StartAtFolder(HWND browser, UINT message, LPARAM, LPARAM startFolde
   return 0;
 }
 
-// The shell's windows need COM on this thread; the caller's own initialisation is kept.
-class ComScope {
- public:
-  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(m_result)) CoUninitialize();
-  }
-
- private:
-  HRESULT m_result;
-};
-
-std::optional<std::string> RunFileDialog(HWND owner, const std::string& startFile, bool save) {
+std::optional<std::string> RunFileDialog(HWND owner, const std::string& filterPairs,
+                                         const std::string& startFile, bool save) {
   std::vector<wchar_t> file(MAX_PATH, L'\0');
   const std::wstring start = Wide(startFile);
   if (start.size() < file.size()) start.copy(file.data(), start.size());
-  const std::wstring filter = FileDialogFilter(kSetupFilesFilter);
+  const std::wstring filter = FileDialogFilter(filterPairs);
   OPENFILENAMEW ofn = {};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = owner;
@@ -47,12 +36,11 @@ std::optional<std::string> RunFileDialog(HWND owner, const std::string& startFil
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_NOCHANGEDIR;
-  // The open dialog moves the current folder to wherever the user went, whatever the flags say
-  // on XP; Build reads its sources and the cleanup program from that folder.
-  std::vector<wchar_t> current(MAX_PATH + 1, L'\0');
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current.data());
-  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-  if (length > 0 && length < MAX_PATH) SetCurrentDirectoryW(current.data());
+  BOOL chosen = FALSE;
+  {
+    const CCurrentFolderKept current;
+    chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  }
   if (!chosen || file[0] == L'\0') return std::nullopt;
   return Narrow(file.data());
 }
@@ -71,8 +59,9 @@ std::wstring FileDialogFilter(const std::string& filter) {
 }
 
 std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& title,
-                                             const std::string& startFolder) {
-  ComScope com;
+                                             unsigned browseFlags, const std::string& startFolder) {
+  // The shell's windows need COM on this thread; the caller's own initialisation is kept.
+  platform::win32::ComScope com;
   wchar_t name[MAX_PATH] = {};
   const std::wstring wideTitle = Wide(title);
   const std::wstring start = Wide(startFolder);
@@ -80,7 +69,7 @@ std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& titl
   info.hwndOwner = owner;
   info.pszDisplayName = name;
   info.lpszTitle = wideTitle.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS;
+  info.ulFlags = browseFlags;
   info.lpfn = StartAtFolder;
   info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
   LPITEMIDLIST item = SHBrowseForFolderW(&info);
@@ -92,15 +81,16 @@ std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& titl
   return Narrow(path);
 }
 
-std::optional<std::string> ChooseFileToOpenWin32(HWND owner, const std::string& startFile) {
-  return RunFileDialog(owner, startFile, false);
+std::optional<std::string> ChooseFileToOpenWin32(HWND owner, const std::string& filter,
+                                                 const std::string& startFile) {
+  return RunFileDialog(owner, filter, startFile, false);
 }
 
-std::optional<std::string> ChooseFileToSaveWin32(HWND owner) {
-  return RunFileDialog(owner, std::string(), true);
+std::optional<std::string> ChooseFileToSaveWin32(HWND owner, const std::string& filter) {
+  return RunFileDialog(owner, filter, std::string(), true);
 }
 
 bool AskYesNoWin32(HWND owner, const std::string& text) {
-  return MessageBoxW(owner, Wide(text).c_str(), kQuestionCaption, MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+  return MessageBoxW(owner, Wide(text).c_str(), Wide(kBuilderBoxCaption).c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
-// The file choosers' filter, as written for the platform's file dialogs.
-constexpr char kSetupFilesFilter[] = "Setup Files (*.exe)|*.exe||";
-
-// The folder browser, titled title, opening at startFolder (when it exists).
+// The folder browser, titled title, with the browse flags, opening at startFolder (when it
+// exists).
 std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& title,
-                                             const std::string& startFolder);
+                                             unsigned browseFlags, const std::string& startFolder);
 // The open dialog (no read-only box, asks before overwriting), opened on startFile.
-std::optional<std::string> ChooseFileToOpenWin32(HWND owner, const std::string& startFile);
+std::optional<std::string> ChooseFileToOpenWin32(HWND owner, const std::string& filter,
+                                                 const std::string& startFile);
 // The save dialog (no read-only box, asks before it names an existing file).
-std::optional<std::string> ChooseFileToSaveWin32(HWND owner);
-// A Yes/No question box; anything but Yes (Escape gives IDCANCEL under Wine) is No.
+std::optional<std::string> ChooseFileToSaveWin32(HWND owner, const std::string& filter);
+// A Yes/No question box with the builder's caption; anything but Yes (Escape gives IDCANCEL
+// under Wine) is No.
 bool AskYesNoWin32(HWND owner, const std::string& text);
 
 // "A|b||" -> "A\0b\0\0": the pairs of a filter in the form the file dialogs take.

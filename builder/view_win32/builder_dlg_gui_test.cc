@@ -3,6 +3,7 @@
 #include "builder/view_win32/builder_dlg_win32.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <deque>
 #include <filesystem>
@@ -294,6 +295,55 @@ TEST_F(BuilderDialogTest, AChosenSourceIsShownAndTheCurrentFolderStays) {
   wchar_t current[MAX_PATH] = {};
   GetCurrentDirectoryW(MAX_PATH, current);
   EXPECT_EQ(Narrow(current), m_folder);
+}
+
+// Another builder folder chosen: its script and key are used, the sources still come from the
+// current folder, and the rows say so before the first file.
+TEST_F(BuilderDialogTest, AChosenFolderIsUsedAndTheRowsSayWhereTheSourcesComeFrom) {
+  const fs::path other = fs::u8path(m_folder) / "other config";
+  fs::create_directory(other);
+  fs::copy_file(fs::u8path(m_folder) / "Builder_glaven.txt", other / "Builder_glaven.txt");
+  fs::copy_file(fs::u8path(m_folder) / "private_key", other / "private_key");
+  const std::string chosen = Path("other config");
+  m_answers.Expect("Browse for Folder", [&](HWND browser) {
+    const std::wstring path = Wide(chosen);
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(browser, WM_COMMAND, IDOK, 0);
+  });
+  Click(IDC_CHOOSE_FOLDER);
+  ASSERT_EQ(Text(IDC_CONFIG_FOLDER), chosen);
+
+  m_answers.Expect("GlavenSetup", [](HWND box) { PostMessageW(box, WM_COMMAND, IDNO, 0); });
+  m_answers.Expect("Save As", [](HWND chooser) {
+    SetWindowTextW(FileNameField(chooser), L"setup");
+    PostMessageW(chooser, WM_COMMAND, IDOK, 0);
+  });
+  Click(IDC_BUILD);
+  const std::vector<std::string> rows = Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows.front(), "source files are read from the current folder " + m_folder +
+                              ", not from the builder folder " + chosen);
+  EXPECT_EQ(rows[1].rfind("packing file [payload.txt]", 0), 0u) << rows[1];
+  EXPECT_EQ(rows.back(), "packaging finished");
+}
+
+// Each open of the dialog sets icons of its own; those of a closed window are destroyed.
+TEST_F(BuilderDialogTest, TheIconsOfAClosedDialogAreDestroyed) {
+  for (int open = 0; open < 5; ++open) {
+    SCOPED_TRACE(open);
+    const auto big = reinterpret_cast<HICON>(SendMessageW(m_hDialog, WM_GETICON, ICON_BIG, 0));
+    const auto small = reinterpret_cast<HICON>(SendMessageW(m_hDialog, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    SendMessageW(GetDlgItem(m_hDialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindow(m_hDialog));
+    ICONINFO info = {};
+    EXPECT_FALSE(GetIconInfo(big, &info)) << "the big icon is left";
+    EXPECT_FALSE(GetIconInfo(small, &info)) << "the small icon is left";
+    m_hDialog = m_dialog.Create();
+    ASSERT_NE(m_hDialog, nullptr);
+    m_answers.Ignore(m_hDialog);
+  }
 }
 
 TEST_F(BuilderDialogTest, SignExeAddsARowEachTime) {

@@ -3,27 +3,17 @@
 #include <commctrl.h>
 
 #include <utility>
-#include <vector>
 
-#include "builder/builder_jobs.h"
-#include "builder/output_choice.h"
 #include "builder/view_win32/builder_choosers_win32.h"
-#include "core/product_files.h"
 #include "core/resource_ids.h"
 #include "events/view_win32/event_list_view.h"
 #include "platform/win32/wide.h"
 
 namespace {
 
-using platform::win32::Narrow;
 using platform::win32::Wide;
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
-
-HICON LoadProgramIcon(int metricX, int metricY) {
-  return static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
-                                       GetSystemMetrics(metricX), GetSystemMetrics(metricY), 0));
-}
 
 // The About box: its template says it all; OK and Escape close it.
 INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
@@ -35,47 +25,13 @@ INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-// The jobs ask through IBuilderQuestions; the dialog answers with its windows.
-class DialogQuestions : public IBuilderQuestions, private IOutputPrompts {
- public:
-  explicit DialogQuestions(HWND owner) : m_hOwner(owner) {}
-  ~DialogQuestions() override {
-    if (m_hOldCursor) SetCursor(m_hOldCursor);
-  }
-  bool SignFilesBeforePackaging() override {
-    return AskYesNoWin32(m_hOwner, "Would you like to sign files before packaging?");
-  }
-  bool ChooseOutputPath(std::string& path) override {
-    const std::optional<std::string> chosen = ::ChooseOutputPath(*this);
-    if (!chosen) return false;
-    path = *chosen;
-    // Nothing more is asked: the packing runs, and may take a while, until the job ends. What
-    // the chooser covered is painted now, not when the job is over.
-    RedrawWindow(m_hOwner, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    m_hOldCursor = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
-    return true;
-  }
-
- private:
-  // IOutputPrompts
-  std::optional<std::string> ChooseFileToSave() override { return ChooseFileToSaveWin32(m_hOwner); }
-  bool AskYesNo(const std::string& text) override { return AskYesNoWin32(m_hOwner, text); }
-
-  HWND m_hOwner;
-  HCURSOR m_hOldCursor = nullptr;
-};
-
 }  // namespace
 
 CBuilderDlg::CBuilderDlg(std::function<void(const std::string&)> soundPlayer)
-    : m_sounds(std::move(soundPlayer)) {
-  m_eventList.AddSink(m_sounds);  // the builder's list plays its sounds
-}
+    : m_model(*this, std::move(soundPlayer)) {}
 
 CBuilderDlg::~CBuilderDlg() {
   if (m_hDialog) DestroyWindow(m_hDialog);
-  if (m_hBigIcon) DestroyIcon(m_hBigIcon);
-  if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
 INT_PTR CBuilderDlg::DoModal(HWND parent) {
@@ -85,6 +41,7 @@ INT_PTR CBuilderDlg::DoModal(HWND parent) {
 }
 
 HWND CBuilderDlg::Create(HWND parent) {
+  m_bModal = false;
   HWND dialog = CreateDialogParamW(Module(), MAKEINTRESOURCEW(IDD_BUILDER_DIALOG), parent,
                                    DialogProc, reinterpret_cast<LPARAM>(this));
   if (dialog) ShowWindow(dialog, SW_SHOW);
@@ -100,7 +57,11 @@ INT_PTR CALLBACK CBuilderDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
   auto* self = reinterpret_cast<CBuilderDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (!self) return FALSE;
   const INT_PTR result = self->OnMessage(message, wParam, lParam);
-  if (message == WM_NCDESTROY) self->m_hDialog = nullptr;
+  if (message == WM_NCDESTROY) {
+    self->m_hDialog = nullptr;
+    // The window no longer shows them; another open loads its own.
+    self->m_icons.Release();
+  }
   return result;
 }
 
@@ -119,7 +80,7 @@ INT_PTR CBuilderDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PaintMinimised();
       return TRUE;
     case WM_QUERYDRAGICON:
-      return reinterpret_cast<INT_PTR>(m_hBigIcon);
+      return reinterpret_cast<INT_PTR>(m_icons.Big());
     case WM_NOTIFY:
       if (m_pListView && m_pListView->OnNotify(*reinterpret_cast<const NMHDR*>(lParam)))
         return TRUE;
@@ -127,10 +88,14 @@ INT_PTR CBuilderDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (LOWORD(wParam)) {
-        case IDC_CHOOSE_FOLDER: OnChooseFolder(); return TRUE;
-        case IDC_CHOOSE_SOURCE: OnChooseSource(); return TRUE;
-        case IDC_BUILD: OnBuild(); return TRUE;
-        case IDC_SIGN_EXE: OnSignExe(); return TRUE;
+        case IDC_CHOOSE_FOLDER:
+          if (m_model.ChooseConfigFolder()) ShowPaths();
+          return TRUE;
+        case IDC_CHOOSE_SOURCE:
+          if (m_model.ChooseSourceExecutable()) ShowPaths();
+          return TRUE;
+        case IDC_BUILD: m_model.Build(); return TRUE;
+        case IDC_SIGN_EXE: m_model.SignExe(); return TRUE;
         case IDOK:
         case IDCANCEL:
           // Modal: the dialog ends; modeless (a test): the window goes.
@@ -154,21 +119,12 @@ void CBuilderDlg::OnInitDialog() {
       AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about);
     }
   }
-
-  m_hBigIcon = LoadProgramIcon(SM_CXICON, SM_CYICON);
-  m_hSmallIcon = LoadProgramIcon(SM_CXSMICON, SM_CYSMICON);
-  if (m_hBigIcon) SendMessageW(m_hDialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hBigIcon));
-  if (m_hSmallIcon)
-    SendMessageW(m_hDialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  m_icons.SetOn(m_hDialog, IDR_MAINFRAME);
 
   HWND list = GetDlgItem(m_hDialog, IDC_BUILDER_EVENTS);
-  if (list) m_pListView = std::make_unique<CEventListView>(list, m_eventList);
-
-  std::vector<wchar_t> current(MAX_PATH + 1, L'\0');
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current.data());
-  const std::string folder = length > 0 && length < MAX_PATH ? Narrow(current.data()) : "";
-  SetControlText(IDC_CONFIG_FOLDER, folder);
-  SetControlText(IDC_SOURCE_EXE, folder + "\\" + kCleanupProgramName);
+  if (list) m_pListView = std::make_unique<CEventListView>(list, m_model.GetEventList());
+  m_model.Start();
+  ShowPaths();
 }
 
 void CBuilderDlg::OnDestroy() {
@@ -191,47 +147,39 @@ void CBuilderDlg::PaintMinimised() {
   GetClientRect(m_hDialog, &client);
   const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
   const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
-  if (m_hBigIcon) DrawIcon(dc, x, y, m_hBigIcon);
+  if (m_icons.Big()) DrawIcon(dc, x, y, m_icons.Big());
   EndPaint(m_hDialog, &paint);
 }
 
-void CBuilderDlg::SetControlText(int id, const std::string& text) {
-  SetDlgItemTextW(m_hDialog, id, Wide(text).c_str());
+void CBuilderDlg::ShowPaths() {
+  SetDlgItemTextW(m_hDialog, IDC_CONFIG_FOLDER, Wide(m_model.GetConfigFolder()).c_str());
+  SetDlgItemTextW(m_hDialog, IDC_SOURCE_EXE, Wide(m_model.GetSourceExecutable()).c_str());
 }
 
-std::string CBuilderDlg::ControlText(int id) const {
-  HWND control = GetDlgItem(m_hDialog, id);
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(),
-                                                 static_cast<int>(text.size()))));
-  return Narrow(text);
+bool CBuilderDlg::AskYesNo(const std::string& text) { return AskYesNoWin32(m_hDialog, text); }
+
+std::optional<std::string> CBuilderDlg::ChooseFolder(const std::string& title,
+                                                     unsigned browseFlags,
+                                                     const std::string& startFolder) {
+  return ChooseFolderWin32(m_hDialog, title, browseFlags, startFolder);
 }
 
-std::string CBuilderDlg::GetConfigFolder() const { return ControlText(IDC_CONFIG_FOLDER); }
-
-std::string CBuilderDlg::GetSourceExecutable() const { return ControlText(IDC_SOURCE_EXE); }
-
-void CBuilderDlg::OnChooseFolder() {
-  const std::optional<std::string> chosen =
-      ChooseFolderWin32(m_hDialog, "Select Directory", GetConfigFolder());
-  if (chosen && !chosen->empty()) SetControlText(IDC_CONFIG_FOLDER, *chosen);
+std::optional<std::string> CBuilderDlg::ChooseFileToOpen(const std::string& filter,
+                                                         const std::string& startFile) {
+  return ChooseFileToOpenWin32(m_hDialog, filter, startFile);
 }
 
-void CBuilderDlg::OnChooseSource() {
-  const std::optional<std::string> chosen =
-      ChooseFileToOpenWin32(m_hDialog, GetSourceExecutable());
-  if (chosen && !chosen->empty()) SetControlText(IDC_SOURCE_EXE, *chosen);
+std::optional<std::string> CBuilderDlg::ChooseFileToSave(const std::string& filter) {
+  return ChooseFileToSaveWin32(m_hDialog, filter);
 }
 
-void CBuilderDlg::OnBuild() {
-  BuildJobSettings settings;
-  settings.strConfigFolder = GetConfigFolder();
-  DialogQuestions questions(m_hDialog);
-  RunBuildJob(settings, questions, m_eventList);
+void CBuilderDlg::BeginWork() {
+  // What a chooser covered is painted now, not when the job is over.
+  RedrawWindow(m_hDialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  m_hCursorBeforeWork = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
 }
 
-void CBuilderDlg::OnSignExe() {
-  HCURSOR old = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
-  RunSignExeJob(GetSourceExecutable(), GetConfigFolder(), m_eventList);
-  SetCursor(old);
+void CBuilderDlg::EndWork() {
+  if (m_hCursorBeforeWork) SetCursor(m_hCursorBeforeWork);
+  m_hCursorBeforeWork = nullptr;
 }

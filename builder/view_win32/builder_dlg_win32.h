@@ -1,23 +1,27 @@
 #pragma once
-// The package builder as a Win32 dialog (template 102): a thin view over the Build and Sign Exe
-// jobs. The two paths live in its static controls 1039 and 1040, the rows in its CEventList,
-// which list 1041 shows. The system menu carries the About item.
+// The package builder as a Win32 dialog (template 102): a thin view over CBuilderDialogModel. Its
+// static controls 1039 and 1040 show the model's two paths, list 1041 its rows; its buttons go
+// to the model, whose questions it asks with the system's windows. The system menu carries the
+// About item.
 #include <windows.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "builder/builder_dialog.h"
 #include "events/event_list.h"
-#include "events/event_sounds.h"
+#include "widgets/view_win32/window_icons_win32.h"
+#include "core/resource_ids.h"
 
 class CEventListView;
 
-class CBuilderDlg {
+class CBuilderDlg : private IBuilderDialogFace {
  public:
   // soundPlayer: where the rows' sounds go; the system sounds unless a test says otherwise.
   explicit CBuilderDlg(std::function<void(const std::string&)> soundPlayer = {});
-  ~CBuilderDlg();
+  ~CBuilderDlg() override;
   CBuilderDlg(const CBuilderDlg&) = delete;
   CBuilderDlg& operator=(const CBuilderDlg&) = delete;
 
@@ -27,10 +31,10 @@ class CBuilderDlg {
   HWND Create(HWND parent = nullptr);
 
   HWND GetHwnd() const { return m_hDialog; }
-  CEventList& GetEventList() { return m_eventList; }
+  CEventList& GetEventList() { return m_model.GetEventList(); }
   // The texts of 1039 and 1040: full Windows paths.
-  std::string GetConfigFolder() const;
-  std::string GetSourceExecutable() const;
+  std::string GetConfigFolder() const { return m_model.GetConfigFolder(); }
+  std::string GetSourceExecutable() const { return m_model.GetSourceExecutable(); }
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -39,19 +43,22 @@ class CBuilderDlg {
   void OnDestroy();
   bool OnSysCommand(WPARAM command);
   void PaintMinimised();
-  void SetControlText(int id, const std::string& text);
-  std::string ControlText(int id) const;
+  void ShowPaths();
 
-  void OnChooseFolder();
-  void OnChooseSource();
-  void OnBuild();
-  void OnSignExe();
+  // IBuilderDialogFace
+  bool AskYesNo(const std::string& text) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, unsigned browseFlags,
+                                          const std::string& startFolder) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter,
+                                              const std::string& startFile) override;
+  std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+  void BeginWork() override;
+  void EndWork() override;
 
   HWND m_hDialog = nullptr;
-  CEventSounds m_sounds;  // before the list, which tells it of every row until it goes
-  CEventList m_eventList;
+  CBuilderDialogModel m_model;
   std::unique_ptr<CEventListView> m_pListView;
-  HICON m_hBigIcon = nullptr;
-  HICON m_hSmallIcon = nullptr;
+  CWindowIcons m_icons;  // of the window while it lives
+  HCURSOR m_hCursorBeforeWork = nullptr;
   bool m_bModal = false;
 };

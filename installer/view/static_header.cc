@@ -56,7 +56,7 @@ CStaticHeader::CStaticHeader(wxWindow* parent, wxWindowID id, const wxPoint& pos
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_SIZE, &CStaticHeader::OnSize, this);
   Bind(wxEVT_PAINT, &CStaticHeader::OnPaint, this);
-  Layout2();
+  PlaceParts();
 }
 
 void CStaticHeader::SetTitle(const std::string& title) {
@@ -74,7 +74,7 @@ void CStaticHeader::Repaint() {
   Update();
 }
 
-void CStaticHeader::Layout2() {
+void CStaticHeader::PlaceParts() {
   const wxSize client = GetClientSize();
   const wxRect r = FromEdges(10, 10, client.GetWidth() - 10, client.GetHeight() - 10);
   const int right = r.GetLeft() + r.GetWidth();
@@ -88,7 +88,7 @@ void CStaticHeader::Layout2() {
 
 void CStaticHeader::OnSize(wxSizeEvent& event) {
   event.Skip();
-  Layout2();
+  PlaceParts();
   Refresh();
 }
 
@@ -98,7 +98,7 @@ void CStaticHeader::OnPaint(wxPaintEvent&) {
 }
 
 void CStaticHeader::Draw(wxDC& dc) {
-  Layout2();
+  PlaceParts();
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
 

@@ -31,7 +31,8 @@ class CStaticHeader : public wxWindow {
   wxRect GetIconRect() const { return m_iconRect; }
 
  private:
-  void Layout2();
+  // The icon's, title's and subtitle's rectangles for the current client size.
+  void PlaceParts();
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);
   void Repaint();

@@ -1,7 +1,6 @@
 // GlavenSetup with windows: the wizard and the builder dialog when a display is there, message
 // boxes as windows; a silent run never opens the display, since it must not wait for anybody.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +12,9 @@
 #include "installer/startup.h"
 #include "installer/view/window_message_boxes.h"
 #include "installer/view/wizard_mode.h"
+#include "platform/display.h"
 
 namespace {
-
-bool HaveDisplayName() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
 
 class WindowModes : public SetupModes {
  public:
@@ -31,7 +26,7 @@ class WindowModes : public SetupModes {
   int RunInteractiveInstaller() override { return RunWizard(m_bHaveWindows); }
   int RunBuilder() override {
     // Without a package the command line plays no part: "silent" keeps no window away.
-    if (!m_windows && HaveDisplayName()) m_windows = WindowMessageBoxes::Start(m_argc, m_argv);
+    if (!m_windows && platform::HasDisplay()) m_windows = WindowMessageBoxes::Start(m_argc, m_argv);
     return RunBuilderDialog(m_windows != nullptr);
   }
 
@@ -49,7 +44,7 @@ int RunGlavenSetup(int argc, char** argv) {
   CSetupCommandLineInfo commandLine;
   commandLine.ParseCommandLine(tokens);
   std::unique_ptr<WindowMessageBoxes> windows;
-  if (HaveDisplayName() && !commandLine.m_bSilent && !commandLine.m_bUsage)
+  if (platform::HasDisplay() && !commandLine.m_bSilent && !commandLine.m_bUsage)
     windows = WindowMessageBoxes::Start(argc, argv);
 
   WindowModes modes(windows, argc, argv);

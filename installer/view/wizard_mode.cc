@@ -1,6 +1,5 @@
 #include "installer/view/wizard_mode.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <fmt/printf.h>
@@ -9,13 +8,14 @@
 #include "installer/exit_codes.h"
 #include "installer/process_values.h"
 #include "installer/view/q7_setup_dialog.h"
+#include "platform/display.h"
 #include "platform/message_box.h"
 
 int RunWizard(bool haveWindows) {
-  const char* display = std::getenv("DISPLAY");
+  const std::string display = platform::GetDisplayName();
   if (!haveWindows) {
     // Without a display the wizard would wait for nobody; a script learns it at once.
-    const std::string where = display && *display
+    const std::string where = !display.empty()
                                   ? fmt::sprintf("the display \"%s\" cannot be opened", display)
                                   : std::string("no display is set (DISPLAY)");
     platform::ShowMessageBox(
@@ -39,7 +39,7 @@ int RunWizard(bool haveWindows) {
       dialog->Destroy();
       platform::ShowMessageBox(
           fmt::sprintf("Setup cannot create its wizard window on the display \"%s\"",
-                       display ? display : ""),
+                       display),
           GetMessageBoxCaption(), platform::BoxIcon::Error);
       return kExitRefused;
   }

@@ -17,6 +17,7 @@
 #include "installer/view_win32/message_boxes_win32.h"
 #include "installer/view_win32/wizard_mode_win32.h"
 #include "platform/message_box.h"
+#include "platform/arguments.h"
 
 namespace {
 
@@ -39,9 +40,11 @@ class Win32Modes : public SetupModes {
 
 }  // namespace
 
-int RunGlavenSetup(int argc, char** argv) {
+int RunGlavenSetup(int, char**) {
   AttachToParentConsole();
-  const std::vector<std::string> tokens(argv + 1, argv + argc);
+  // The arguments as typed, whatever the code page: the ANSI argv would turn every character
+  // outside it into '?' and hand UTF-8 readers bytes that are no UTF-8.
+  const std::vector<std::string> tokens = platform::GetProcessArguments();
   CSetupCommandLineInfo commandLine;
   commandLine.ParseCommandLine(tokens);
   std::optional<CWin32MessageBoxes> boxes;

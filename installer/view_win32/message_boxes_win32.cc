@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -17,7 +18,8 @@ UINT IconStyle(platform::BoxIcon icon) {
   return 0;
 }
 
-// The box's button code, 0 when no box could be shown (no window station or display).
+// The box's button code; 0 or less when no box could be shown (no window station or display:
+// Windows gives 0, Wine without a display -1).
 int ShowBox(HWND owner, const std::string& text, const std::string& caption,
             platform::BoxIcon icon, platform::BoxButtons buttons) {
   UINT style = (buttons == platform::BoxButtons::YesNo ? MB_YESNO : MB_OK) | IconStyle(icon) |
@@ -48,9 +50,9 @@ platform::BoxAnswer CWin32MessageBoxes::Show(const std::string& text, const std:
   HWND owner = GetActiveWindow();
   if (owner && !IsWindowVisible(owner)) owner = nullptr;
   const int code = ShowBox(owner, text, caption, icon, buttons);
-  if (code != 0) return AnswerOf(code, buttons);
+  if (code > 0) return AnswerOf(code, buttons);
   // Nobody can see a box: the text goes where a script reads it.
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", platform::MakeOneLine(text).c_str());
   std::fflush(stderr);
   return buttons == platform::BoxButtons::YesNo ? answerWithoutUser : platform::BoxAnswer::Ok;
 }

@@ -68,8 +68,6 @@ CQ7SetupDialog::CQ7SetupDialog(FlowMaker makeFlow) : m_makeFlow(std::move(makeFl
 
 CQ7SetupDialog::~CQ7SetupDialog() {
   if (m_hFrame) DestroyWindow(m_hFrame);
-  if (m_hBigIcon) DestroyIcon(m_hBigIcon);
-  if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
 CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
@@ -80,15 +78,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
   if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
 
   // Without its icon the wizard still works; the header then shows none.
-  m_hBigIcon = static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), 0));
-  m_hSmallIcon = static_cast<HICON>(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME),
-                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-  if (m_hBigIcon) SendMessageW(m_hFrame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hBigIcon));
-  if (m_hSmallIcon)
-    SendMessageW(m_hFrame, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  m_icons.SetOn(m_hFrame, IDR_MAINFRAME);
 
   CreatePages();
   if (m_pageWindows.size() != static_cast<size_t>(m_pFlow->GetPageCount()))

@@ -12,6 +12,7 @@
 #include "installer/view_win32/header_strip_win32.h"
 #include "installer/wizard_face.h"
 #include "installer/wizard_flow.h"
+#include "widgets/view_win32/window_icons_win32.h"
 
 class CEventListView;
 
@@ -69,8 +70,7 @@ class CQ7SetupDialog : public IWizardFace {
   std::vector<HWND> m_pageWindows;  // in the flow's order
   std::unique_ptr<CEventListView> m_pEventView;
   CStaticHeader m_header;
-  HICON m_hBigIcon = nullptr;
-  HICON m_hSmallIcon = nullptr;
+  CWindowIcons m_icons;  // the frame's, destroyed after the frame
   int m_nShownPage = -1;
   bool m_bEnded = false;
 };

@@ -20,12 +20,12 @@ MappedView& MappedView::operator=(MappedView&& other) noexcept {
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), openSize_(std::exchange(other.openSize_, 0)) {}
+    : handle_(std::exchange(other.handle_, -1)), openSize_(std::exchange(other.openSize_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, -1);
     openSize_ = std::exchange(other.openSize_, 0);
   }
   return *this;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
@@ -16,7 +18,8 @@ BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, Bo
   if (MessageBoxPresenter* presenter = g_presenter.load())
     return presenter->Show(text, caption, icon, buttons, answerWithoutUser);
   // Without a display nobody can answer: report on standard error and go on.
-  std::string line = caption.empty() ? text : caption + ": " + text;
+  // One line, whatever the text holds: nothing in it can pass for a line of its own.
+  std::string line = MakeOneLine(caption.empty() ? text : caption + ": " + text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

@@ -4,18 +4,49 @@ namespace platform {
 
 namespace {
 
-// Decodes one code point; malformed bytes read as U+FFFD so that no input is lost silently.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-  if (extra < 0) return 0xFFFD;
+// Decodes one code point strictly. Stray and cut-off bytes, overlong forms, surrogates and
+// values past U+10FFFF read as U+FFFD, one for each longest ill-formed run (so that an overlong
+// line feed can never pass as one, and no input is lost silently); valid says which it was.
+char32_t DecodeUtf8(std::string_view s, size_t& i, bool& valid) {
+  valid = false;
+  const unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) {
+    valid = true;
+    return c;
+  }
+  int extra = 0;
+  // The range the second byte must lie in; later bytes are plain continuation bytes.
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2;
+    if (c == 0xE0) low = 0xA0;        // below: overlong
+    else if (c == 0xED) high = 0x9F;  // above: surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3;
+    if (c == 0xF0) low = 0x90;        // below: overlong
+    else if (c == 0xF4) high = 0x8F;  // above: past U+10FFFF
+  } else {
+    return 0xFFFD;
+  }
   char32_t cp = c & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    if (i >= s.size()) return 0xFFFD;
+    const unsigned char next = static_cast<unsigned char>(s[i]);
+    if (next < low || next > high) return 0xFFFD;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (next & 0x3F);
+    ++i;
   }
+  valid = true;
   return cp;
+}
+
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+  bool valid;
+  return DecodeUtf8(s, i, valid);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -40,22 +71,24 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2
-                                 : c >= 0xF0 && c < 0xF5 ? 3 : -1;
-    if (extra < 0 || text.size() - i - 1 < static_cast<size_t>(extra)) return false;
-    char32_t cp = c & (0x7F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp < 0xE000))
-      return false;
-    i += static_cast<size_t>(extra) + 1;
+    bool valid;
+    DecodeUtf8(text, i, valid);
+    if (!valid) return false;
   }
   return true;
+}
+
+std::string MakeOneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = DecodeUtf8(text, i);
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+      out += '?';
+    else
+      AppendUtf8(out, cp);
+  }
+  return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {

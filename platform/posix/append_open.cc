@@ -14,7 +14,7 @@ namespace platform::posix {
 int OpenForAppending(const std::string& path) {
   std::string host;
   if (!TranslatePath(path, host)) return -1;
-  const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32FromErrno(errno));
     return -1;

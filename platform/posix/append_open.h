@@ -4,8 +4,8 @@
 
 namespace platform::posix {
 
-// Opens the Windows-form `path` for appending, creating it when missing, and refuses a folder
-// or a read-only file. Returns the descriptor, or -1 with the last error set.
+// Opens the Windows-form `path` for appending (and reading), creating it when missing, and
+// refuses a folder or a read-only file. Returns the descriptor, or -1 with the last error set.
 int OpenForAppending(const std::string& path);
 
 }  // namespace platform::posix

@@ -4,9 +4,11 @@
 
 namespace platform {
 
-bool HasDisplay() {
+bool HasDisplay() { return !GetDisplayName().empty(); }
+
+std::string GetDisplayName() {
   const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
+  return display ? display : "";
 }
 
 }  // namespace platform

@@ -114,8 +114,8 @@ MappedView::~MappedView() {
 // ---- File ----
 
 void File::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
   openSize_ = 0;
 }
 
@@ -180,7 +180,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   }
   if (ownerOnly && ::fchmod(fd, 0600) != 0) return refuse(posix::Win32FromErrno(errno));
   // O_NONBLOCK stays: what is open now is a file, whose reads and writes it does not change.
-  fd_ = fd;
+  handle_ = fd;
   openSize_ = size;
   // CreateAlways and OpenAlways tell the caller that the file was there.
   SetLastError(existed && (disposition == Disposition::CreateAlways ||
@@ -192,67 +192,67 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
 
 bool File::Read(void* buffer, size_t size, size_t& read) {
   read = 0;
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  return posix::ReadUpTo(fd_, buffer, size, read) || FailFromErrno();
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  return posix::ReadUpTo(handle_, buffer, size, read) || FailFromErrno();
 }
 
 bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
   read = 0;
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
-  return posix::ReadUpToAt(fd_, offset, buffer, size, read) || FailFromErrno();
+  return posix::ReadUpToAt(handle_, offset, buffer, size, read) || FailFromErrno();
 }
 
 bool File::Write(const void* data, size_t size) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   const uint8_t* p = static_cast<const uint8_t*>(data);
-  if (size > kReleaseChunk && InsideView(p, size)) return WriteFromView(fd_, p, size);
-  return WriteAll(fd_, p, size);
+  if (size > kReleaseChunk && InsideView(p, size)) return WriteFromView(handle_, p, size);
+  return WriteAll(handle_, p, size);
 }
 
 bool File::Seek(uint64_t offset) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return FailFromErrno();
+  if (::lseek(handle_, static_cast<off_t>(offset), SEEK_SET) < 0) return FailFromErrno();
   return true;
 }
 
 bool File::Position(uint64_t& offset) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  off_t at = ::lseek(handle_, 0, SEEK_CUR);
   if (at < 0) return FailFromErrno();
   offset = static_cast<uint64_t>(at);
   return true;
 }
 
 bool File::Size(uint64_t& size) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return FailFromErrno();
+  if (::fstat(handle_, &st) != 0) return FailFromErrno();
   size = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
 bool File::Flush() {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return FailFromErrno();
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (::fsync(handle_) != 0 && errno != EINVAL && errno != EROFS) return FailFromErrno();
   return true;
 }
 
 bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
                     void (*progress)(uint64_t done, void* context), void* context) {
-  if (fd_ < 0 || source.fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0 || source.handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (sourceOffset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
     return Fail(ERROR_INVALID_PARAMETER);
-  const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+  const off_t position = ::lseek(handle_, 0, SEEK_CUR);
   if (position < 0) return FailFromErrno();
-  const off_t reserved = ReserveTail(fd_, position, length);
+  const off_t reserved = ReserveTail(handle_, position, length);
   // A failed copy leaves the file as long as what was written (its position), as it would
   // without the blocks reserved ahead.
   auto fail = [&](bool result) {
     const int saved = errno;
-    const off_t written = reserved >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
-    if (written >= 0 && ::ftruncate(fd_, written) != 0) {
+    const off_t written = reserved >= 0 ? ::lseek(handle_, 0, SEEK_CUR) : -1;
+    if (written >= 0 && ::ftruncate(handle_, written) != 0) {
       // the copy's own error is the one to report
     }
     errno = saved;
@@ -277,7 +277,7 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
     ssize_t n = 0;
     if (kernelCopy) {
       const size_t want = static_cast<size_t>(std::min(length - done, kKernelChunk));
-      n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.fd_, &in, fd_, nullptr, want, 0); });
+      n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.handle_, &in, handle_, nullptr, want, 0); });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                     errno == EBADF)) {
         // Not between these two files (other file systems, the same file): copy by hand.
@@ -288,10 +288,10 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
     } else {
       if (buffer.empty()) buffer.resize(kBuffer);
       const size_t want = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
-      n = posix::RetryOnInterrupt([&] { return ::pread(source.fd_, buffer.data(), want, in); });
+      n = posix::RetryOnInterrupt([&] { return ::pread(source.handle_, buffer.data(), want, in); });
       if (n < 0) return fail(FailFromErrno());
       for (size_t at = 0; at < static_cast<size_t>(n); at += kWrite) {
-        if (!WriteAll(fd_, buffer.data() + at, std::min(kWrite, static_cast<size_t>(n) - at)))
+        if (!WriteAll(handle_, buffer.data() + at, std::min(kWrite, static_cast<size_t>(n) - at)))
           return fail(false);
       }
       in += n;
@@ -309,14 +309,14 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
 bool File::IsSameFileAs(const std::string& path) const {
   std::string host;
   struct stat mine {}, other {};
-  if (fd_ < 0 || !TranslatePath(path, host)) return false;
-  if (::fstat(fd_, &mine) != 0 || ::stat(host.c_str(), &other) != 0) return false;
+  if (handle_ < 0 || !TranslatePath(path, host)) return false;
+  if (::fstat(handle_, &mine) != 0 || ::stat(host.c_str(), &other) != 0) return false;
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
 bool File::Map(uint64_t offset, size_t length, MappedView& view) {
   view = MappedView();
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   uint64_t fileSize = 0;
   if (!Size(fileSize)) return false;
   // Pages past the end of the file would fault on access: refuse them here.
@@ -324,7 +324,7 @@ bool File::Map(uint64_t offset, size_t length, MappedView& view) {
   if (length == 0) return true;
   uint64_t lead = offset % PageSize();
   size_t mapLength = length + static_cast<size_t>(lead);
-  void* base = ::mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE, fd_,
+  void* base = ::mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE, handle_,
                       static_cast<off_t>(offset - lead));
   if (base == MAP_FAILED) return FailFromErrno();
   if (mapLength > kReleaseChunk) ::madvise(base, mapLength, MADV_SEQUENTIAL);

@@ -3,7 +3,10 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/posix/errno_map.h"
 #include "platform/text.h"
@@ -38,6 +41,16 @@ bool FailFromErrnoFor(const std::string& hostPath) {
   int err = errno;
   if (err == ENOENT) return Fail(MissingFileError(hostPath));
   return Fail(Win32FromErrno(err));
+}
+
+void HoldWithoutDeleteSharing(int fd) { ::flock(fd, LOCK_SH | LOCK_NB); }
+
+bool IsHeldWithoutDeleteSharing(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // releases the probe's own lock
+  return held;
 }
 
 }  // namespace platform::posix

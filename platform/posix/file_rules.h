@@ -25,4 +25,10 @@ DWORD MissingFileError(const std::string& hostPath);
 // Last error from errno, with ENOENT told apart as above; returns false.
 bool FailFromErrnoFor(const std::string& hostPath);
 
+// Windows' sharing rule for deletion, for the files held open for a whole run (the setup log):
+// a descriptor marked here (a shared flock) keeps its file from being deleted through the
+// image's services by any process, as a handle without delete sharing does on Windows.
+void HoldWithoutDeleteSharing(int fd);
+bool IsHeldWithoutDeleteSharing(const std::string& hostPath);
+
 }  // namespace platform::posix

@@ -182,6 +182,8 @@ bool DeleteFile(const std::string& path) {
   if (::lstat(host.c_str(), &st) != 0) return FailFromErrnoFor(host);
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (!S_ISLNK(st.st_mode) && posix::IsReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISREG(st.st_mode) && posix::IsHeldWithoutDeleteSharing(host))
+    return Fail(ERROR_SHARING_VIOLATION);
   if (::unlink(host.c_str()) != 0) return FailFromErrnoFor(host);
   return true;
 }

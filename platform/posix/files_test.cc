@@ -255,6 +255,11 @@ TEST(Files, AppenderKeepsTheFileItOpened) {
   fs::permissions(lower, fs::perms::owner_read);  // after the open: it still takes the rows
   EXPECT_TRUE(appender.Append("two\r\n", 5));
   EXPECT_EQ(ReadTextFile(lower), "one\r\ntwo\r\n");
+  // Held without delete sharing, as on Windows.
+  fs::permissions(lower, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(DeleteFile("C:\\WINDOWS\\Temp\\b.log"));
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  fs::permissions(lower, fs::perms::owner_read);
 
   struct Refusal {
     const char* what;
@@ -278,4 +283,33 @@ TEST(Files, AppenderKeepsTheFileItOpened) {
   TempMachine other;
   ASSERT_TRUE(appender.Append("x", 1));
   EXPECT_EQ(ReadTextFile(other.Host("C:\\WINDOWS\\Temp\\b.log")), "x");
+}
+
+// A full disk takes a row whole or not at all: the part that went in is taken back, so that no
+// cut row is left for the next one to join. Needs root, for a small tmpfs; skipped without it.
+TEST(Files, AppenderTakesBackARowTheDiskCutShort) {
+  TempMachine machine;
+  const std::string small = machine.dir() + "/small";
+  fs::create_directories(small);
+  std::string out;
+  if (testing_support::RunCommand("mount -t tmpfs -o size=64k tmpfs '" + small + "'", &out) != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << out;
+  struct Unmount {
+    std::string at;
+    ~Unmount() { testing_support::RunCommand("umount '" + at + "'"); }
+  } unmount{small};
+
+  const std::string log = small + "/log.txt";
+  FileAppender appender(log, "\r\n");
+  ASSERT_TRUE(appender.Append("first\r\n", 7));
+  testing_support::RunCommand("dd if=/dev/zero of='" + small + "/filler' bs=4k 2>/dev/null");
+  const std::string row(16 * 1024, 'r');
+  SetLastError(0);
+  EXPECT_FALSE(appender.Append(row.data(), row.size()));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  EXPECT_EQ(ReadTextFile(log), "first\r\n");
+
+  fs::remove(small + "/filler");
+  EXPECT_TRUE(appender.Append("next\r\n", 6));
+  EXPECT_EQ(ReadTextFile(log), "first\r\nnext\r\n");
 }

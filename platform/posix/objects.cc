@@ -137,13 +137,13 @@ bool Hold(const std::string& name, char kind, bool create, bool initialState, in
 
 }  // namespace
 
-NamedObject::NamedObject(NamedObject&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+NamedObject::NamedObject(NamedObject&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
 
 NamedObject& NamedObject::operator=(NamedObject&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    handle_ = other.handle_;
+    other.handle_ = -1;
   }
   return *this;
 }
@@ -151,30 +151,30 @@ NamedObject& NamedObject::operator=(NamedObject&& other) noexcept {
 NamedObject::~NamedObject() { Close(); }
 
 void NamedObject::Close() {
-  if (fd_ >= 0) ::close(fd_);  // the last holder's close ends the name
-  fd_ = -1;
+  if (handle_ >= 0) ::close(handle_);  // the last holder's close ends the name
+  handle_ = -1;
 }
 
 bool NamedObject::Set() {
-  if (fd_ < 0 || ReadByte(fd_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
-  return WriteByte(fd_, 1, kSignalled);
+  if (handle_ < 0 || ReadByte(handle_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
+  return WriteByte(handle_, 1, kSignalled);
 }
 
 bool NamedObject::Reset() {
-  if (fd_ < 0 || ReadByte(fd_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
-  return WriteByte(fd_, 1, kClear);
+  if (handle_ < 0 || ReadByte(handle_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
+  return WriteByte(handle_, 1, kClear);
 }
 
 bool NamedObject::IsSignalled() const {
-  if (fd_ < 0 || ReadByte(fd_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
-  return ReadByte(fd_, 1) == kSignalled;
+  if (handle_ < 0 || ReadByte(handle_, 0) != kEvent) return posix::Fail(ERROR_INVALID_HANDLE);
+  return ReadByte(handle_, 1) == kSignalled;
 }
 
 bool CreateMutex(const std::string& name, NamedObject& mutex, bool& alreadyExisted) {
   int fd = -1;
   if (!Hold(name, kMutex, true, false, fd, alreadyExisted)) return false;
   mutex.Close();
-  mutex.fd_ = fd;
+  mutex.handle_ = fd;
   SetLastError(alreadyExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }
@@ -184,7 +184,7 @@ bool CreateEvent(const std::string& name, bool initialState, NamedObject& event,
   int fd = -1;
   if (!Hold(name, kEvent, true, initialState, fd, alreadyExisted)) return false;
   event.Close();
-  event.fd_ = fd;
+  event.handle_ = fd;
   SetLastError(alreadyExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }
@@ -194,7 +194,7 @@ bool OpenEvent(const std::string& name, NamedObject& event) {
   bool existed = false;
   if (!Hold(name, kEvent, false, false, fd, existed)) return false;
   event.Close();
-  event.fd_ = fd;
+  event.handle_ = fd;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/path_parts.h"
 #include "platform/paths.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/file_rules.h"
@@ -43,8 +44,10 @@ bool IsWindowsForm(const std::string& path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
 }
 
-// A name that is one entry of the folder as it stands; anything else goes the long way.
-bool IsPlainName(const std::string& name) {
+// A name that is one entry of the folder as it stands; anything else goes the long way, where
+// a Windows-form path is refused or trimmed as Windows does it.
+bool IsPlainName(const std::string& name, bool windowsForm) {
+  if (windowsForm) return IsNameKeptAsIs(name);
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("\\/") == std::string::npos;
 }
@@ -93,20 +96,21 @@ bool OpenFolder::Open(const std::string& path) {
 }
 
 bool OpenFolder::WouldCreateNew(const std::string& name) const {
-  if (!state_ || !IsPlainName(name)) return false;
+  if (!state_ || !IsPlainName(name, IsWindowsForm(state_->path))) return false;
   if (IsWindowsForm(state_->path) && Utf16Length(state_->path) + 1 + Utf16Length(name) >= MAX_PATH)
     return false;
   return !state_->Listed(name);
 }
 
 void OpenFolder::Note(const std::string& name) {
-  if (state_ && IsPlainName(name)) state_->names[ToLowerAscii(name)].insert(name);
+  if (state_ && IsPlainName(name, IsWindowsForm(state_->path)))
+    state_->names[ToLowerAscii(name)].insert(name);
 }
 
 bool OpenFolder::CreateNew(const std::string& name, File& file) const {
   file.Close();
   if (!state_) return Fail(ERROR_INVALID_HANDLE);
-  if (!IsPlainName(name)) return Fail(ERROR_INVALID_NAME);
+  if (!IsPlainName(name, IsWindowsForm(state_->path))) return Fail(ERROR_INVALID_NAME);
   const int fd = ::openat(state_->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           posix::NewFileMode(name));
   if (fd < 0) {
@@ -115,7 +119,7 @@ bool OpenFolder::CreateNew(const std::string& name, File& file) const {
     if (err == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
     return Fail(err == EISDIR ? ERROR_ACCESS_DENIED : posix::Win32FromErrno(err));
   }
-  file.fd_ = fd;
+  file.handle_ = fd;
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -125,7 +129,7 @@ bool OpenFolder::CreateAlways(const std::string& name, DWORD share, File& file) 
   if (!state_) return Fail(ERROR_INVALID_HANDLE);
   State& s = *state_;
   const bool windowsForm = IsWindowsForm(s.path);
-  if (!IsPlainName(name) ||
+  if (!IsPlainName(name, windowsForm) ||
       (windowsForm && Utf16Length(s.path) + 1 + Utf16Length(name) >= MAX_PATH)) {
     const bool slash = !s.path.empty() && (s.path.back() == '\\' || s.path.back() == '/');
     return file.Open(s.path + (slash ? "" : windowsForm ? "\\" : "/") + name, GENERIC_WRITE, share,
@@ -176,7 +180,7 @@ bool OpenFolder::CreateAlways(const std::string& name, DWORD share, File& file) 
     if (posix::IsReadOnlyMode(st.st_mode)) return refuse(ERROR_ACCESS_DENIED);
     if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) return refuse(posix::Win32FromErrno(errno));
   }
-  file.fd_ = fd;
+  file.handle_ = fd;
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
 }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/path_parts.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/file_rules.h"
 #include "platform/posix/folder_listings.h"
 #include "platform/text.h"
 
@@ -29,13 +31,10 @@ bool HasDrive(const std::string& path) {
   return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
 }
 
-// Characters Windows refuses in a name (ERROR_INVALID_NAME): control characters, wildcards,
-// quotes, pipes, angle brackets, and a colon after the drive (no file streams stand in here).
+// Characters Windows refuses in a name (ERROR_INVALID_NAME), after the drive's colon.
 bool HasInvalidNameCharacter(const std::string& windowsPath) {
-  for (size_t i = 2; i < windowsPath.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(windowsPath[i]);
-    if (c < 0x20 || std::strchr("<>:\"|?*", c)) return true;
-  }
+  for (size_t i = 2; i < windowsPath.size(); ++i)
+    if (IsRefusedNameCharacter(windowsPath[i])) return true;
   return false;
 }
 
@@ -45,18 +44,25 @@ bool IsNetworkOrDeviceForm(const std::string& path) {
          (path[0] == '\\' || path[1] == '\\');
 }
 
-// Components after the drive, "." dropped and ".." applied (never above the root).
+// Components after the drive, "." dropped and ".." applied (never above the root), trimmed as
+// Windows trims them: a folder's name loses one trailing dot, the last name all its trailing
+// dots and spaces ("a.txt. " is "a.txt"; a name of nothing else names its folder).
 std::vector<std::string> SplitComponents(const std::string& rest) {
   std::vector<std::string> parts;
   parts.reserve(8);
   for (size_t i = 0; i <= rest.size();) {
     size_t j = i;
     while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    const std::string_view part(rest.data() + i, j - i);
+    std::string_view part(rest.data() + i, j - i);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.emplace_back(part);
+      if (j < rest.size()) {
+        if (part.back() == '.') part.remove_suffix(1);
+      } else {
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+      }
+      if (!part.empty()) parts.emplace_back(part);
     }
     i = j + 1;
   }
@@ -213,6 +219,32 @@ bool GetFullPathName(const std::string& path, std::string& fullPath) {
   return true;
 }
 
+namespace {
+
+// The full path of an existing file or folder, and its host path.
+bool ExistingFullPath(const std::string& path, std::string& full, std::string& host) {
+  if (!GetFullPathName(path, full) || !TranslatePath(full, host)) return false;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return posix::FailFromErrnoFor(host);
+  return true;
+}
+
+}  // namespace
+
+// The image has no short names: the long name is the name found on disk.
+bool GetLongPathName(const std::string& path, std::string& longPath) {
+  std::string full, host;
+  if (!ExistingFullPath(path, full, host)) return false;
+  longPath = HostToWindowsPath(host);
+  if (IsSeparator(full.back()) && !IsSeparator(longPath.back())) longPath += "\\";
+  return true;
+}
+
+bool GetShortPathName(const std::string& path, std::string& shortPath) {
+  std::string host;
+  return ExistingFullPath(path, shortPath, host);
+}
+
 std::string GetCurrentDirectory() {
   std::vector<char> buffer(PATH_MAX);
   if (!::getcwd(buffer.data(), buffer.size())) {
@@ -220,6 +252,13 @@ std::string GetCurrentDirectory() {
     return "";
   }
   return HostToWindowsPath(buffer.data());
+}
+
+bool SetCurrentDirectory(const std::string& path) {
+  std::string host;
+  if (!TranslatePath(path, host)) return false;
+  if (::chdir(host.c_str()) != 0) return posix::FailFromErrno();
+  return true;
 }
 
 bool GetModuleHostPath(std::string& hostPath) {

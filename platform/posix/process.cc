@@ -1,3 +1,4 @@
+#include "platform/arguments.h"
 #include "platform/process.h"
 
 #include <cerrno>
@@ -22,6 +23,24 @@
 extern char** environ;
 
 namespace platform {
+
+std::vector<std::string> GetProcessArguments() {
+  std::vector<std::string> all;
+  const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+  std::string bytes;
+  if (fd >= 0) {
+    posix::ReadToEnd(fd, bytes);
+    ::close(fd);
+  }
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\0', start);
+    all.push_back(bytes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!all.empty()) all.erase(all.begin());
+  return all;
+}
 
 namespace {
 

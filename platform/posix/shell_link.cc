@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/posix/descriptor_io.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/file_rules.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 
@@ -121,10 +122,11 @@ std::vector<uint8_t> MakeLinkInfo(const std::string& localPath) {
   return info;
 }
 
-// Written beside the link and renamed over it, so that a failed save leaves no broken link behind.
-bool WriteFileReplacing(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
-  std::string temp = hostPath + ".glaven-tmp-" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Written in place, as the shell's own link object saves it (CreateShortcut writes aside and
+// moves the file over the old one); a failed save leaves no broken link behind.
+bool WriteLinkFile(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
+  if (posix::IsReadOnlyFile(hostPath)) return posix::Fail(ERROR_ACCESS_DENIED);
+  int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   // When creating, a missing name can only be a missing folder.
   if (fd < 0) return errno == ENOENT ? posix::Fail(ERROR_PATH_NOT_FOUND) : posix::FailFromErrno();
   bool ok = posix::WriteAll(fd, bytes.data(), bytes.size()) || posix::FailFromErrno();
@@ -134,12 +136,8 @@ bool WriteFileReplacing(const std::string& hostPath, const std::vector<uint8_t>&
     ok = posix::FailFromErrno();
     error = GetLastError();
   }
-  if (ok && rename(temp.c_str(), hostPath.c_str()) != 0) {
-    ok = posix::FailFromErrno();
-    error = GetLastError();
-  }
   if (!ok) {
-    unlink(temp.c_str());
+    unlink(hostPath.c_str());
     SetLastError(error);
   }
   return ok;
@@ -267,7 +265,7 @@ HRESULT SaveShellLink(const std::string& targetPath, const std::string& descript
   }
   Put32(out, 0);  // TerminalBlock
 
-  if (!WriteFileReplacing(linkHost, out)) return LastErrorFailure();
+  if (!WriteLinkFile(linkHost, out)) return LastErrorFailure();
   return S_OK;
 }
 

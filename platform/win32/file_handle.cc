@@ -35,8 +35,8 @@ MappedView::~MappedView() {
 // ---- File ----
 
 void File::Close() {
-  if (fd_ >= 0) win32api::CloseAnyHandle(H(fd_));
-  fd_ = -1;
+  if (handle_ >= 0) win32api::CloseAnyHandle(H(handle_));
+  handle_ = -1;
   openSize_ = 0;
 }
 
@@ -69,7 +69,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
     win32api::CloseAnyHandle(h);
     return Fail(error);
   }
-  fd_ = Slot(h);
+  handle_ = Slot(h);
   openSize_ = size;
   SetLastError(opened == ERROR_ALREADY_EXISTS ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return true;
@@ -77,11 +77,11 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
 
 bool File::Read(void* buffer, size_t size, size_t& read) {
   read = 0;
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   auto* p = static_cast<uint8_t*>(buffer);
   while (read < size) {
     uint32_t n = 0;
-    if (!win32api::ReadFrom(H(fd_), p + read, Chunk(size - read), n)) return false;
+    if (!win32api::ReadFrom(H(handle_), p + read, Chunk(size - read), n)) return false;
     if (n == 0) break;
     read += n;
   }
@@ -90,12 +90,12 @@ bool File::Read(void* buffer, size_t size, size_t& read) {
 
 bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
   read = 0;
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
   auto* p = static_cast<uint8_t*>(buffer);
   while (read < size) {
     uint32_t n = 0;
-    if (!win32api::ReadFromAt(H(fd_), offset + read, p + read, Chunk(size - read), n)) return false;
+    if (!win32api::ReadFromAt(H(handle_), offset + read, p + read, Chunk(size - read), n)) return false;
     if (n == 0) break;
     read += n;
   }
@@ -103,11 +103,11 @@ bool File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t& read) {
 }
 
 bool File::Write(const void* data, size_t size) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {
     uint32_t n = Chunk(size);
-    if (!win32api::WriteTo(H(fd_), p, n)) return false;
+    if (!win32api::WriteTo(H(handle_), p, n)) return false;
     p += n;
     size -= n;
   }
@@ -115,29 +115,29 @@ bool File::Write(const void* data, size_t size) {
 }
 
 bool File::Seek(uint64_t offset) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(ERROR_NEGATIVE_SEEK);
-  return win32api::SeekTo(H(fd_), offset);
+  return win32api::SeekTo(H(handle_), offset);
 }
 
 bool File::Position(uint64_t& offset) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  return win32api::FilePosition(H(fd_), offset);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  return win32api::FilePosition(H(handle_), offset);
 }
 
 bool File::Size(uint64_t& size) {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  return win32api::FileSize(H(fd_), size);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  return win32api::FileSize(H(handle_), size);
 }
 
 bool File::Flush() {
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
-  return win32api::FlushFile(H(fd_));
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  return win32api::FlushFile(H(handle_));
 }
 
 bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
                     void (*progress)(uint64_t done, void* context), void* context) {
-  if (fd_ < 0 || source.fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0 || source.handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (sourceOffset > static_cast<uint64_t>(INT64_MAX) ||
       length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
     return Fail(ERROR_INVALID_PARAMETER);
@@ -145,13 +145,13 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
   // allocates its clusters in one go rather than write by write; only a hint. A failed copy
   // leaves the file as long as what was written.
   uint64_t position = 0, size = 0;
-  const bool reserved = length >= (1u << 20) && win32api::FilePosition(H(fd_), position) &&
-                        win32api::FileSize(H(fd_), size) && position == size &&
-                        win32api::SetFileLength(H(fd_), position + length);
+  const bool reserved = length >= (1u << 20) && win32api::FilePosition(H(handle_), position) &&
+                        win32api::FileSize(H(handle_), size) && position == size &&
+                        win32api::SetFileLength(H(handle_), position + length);
   auto fail = [&] {
     const DWORD error = GetLastError();
     uint64_t written = 0;
-    if (reserved && win32api::FilePosition(H(fd_), written)) win32api::SetFileLength(H(fd_), written);
+    if (reserved && win32api::FilePosition(H(handle_), written)) win32api::SetFileLength(H(handle_), written);
     return Fail(error);
   };
   std::vector<uint8_t> buffer(std::min<uint64_t>(length, 1u << 20));
@@ -172,26 +172,26 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
 }
 
 bool File::IsSameFileAs(const std::string& path) const {
-  if (fd_ < 0) return false;
+  if (handle_ < 0) return false;
   File other;
   if (!other.Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, Disposition::OpenExisting))
     return false;
   uint64_t volume = 0, index = 0, otherVolume = 0, otherIndex = 0;
-  return win32api::FileIdentity(H(fd_), volume, index) &&
-         win32api::FileIdentity(H(other.fd_), otherVolume, otherIndex) && volume == otherVolume &&
+  return win32api::FileIdentity(H(handle_), volume, index) &&
+         win32api::FileIdentity(H(other.handle_), otherVolume, otherIndex) && volume == otherVolume &&
          index == otherIndex;
 }
 
 bool File::Map(uint64_t offset, size_t length, MappedView& view) {
   view = MappedView();
-  if (fd_ < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   uint64_t fileSize = 0;
   if (!Size(fileSize)) return false;
   if (offset > fileSize || length > fileSize - offset) return Fail(ERROR_HANDLE_EOF);
   if (length == 0) return true;
   void* base = nullptr;
   const uint8_t* data = nullptr;
-  if (!win32api::MapFileView(H(fd_), offset, length, base, data)) return false;
+  if (!win32api::MapFileView(H(handle_), offset, length, base, data)) return false;
   view.base_ = base;
   view.length_ = length;
   view.data_ = data;

@@ -81,29 +81,53 @@ void FileAppender::Close() {
   handle_ = -1;
 }
 
-// Opened as AppendToFile opens (Windows refuses a read-only file or a folder there), then kept;
-// others who share writing may append while it is open.
+// Opened with reading and writing, so that the last byte can be read and a cut-off write taken
+// back; others who share writing may append while it is open. Without delete sharing, the file
+// cannot be deleted while it is open.
 bool FileAppender::Append(const void* data, size_t size) {
   if (handle_ == -1) {
-    win32api::Handle h =
-        win32api::OpenFileHandle(Wide(path_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, 4, true);
+    win32api::Handle h = win32api::OpenFileHandle(Wide(path_), GENERIC_READ | GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, 4, false);
     if (h == win32api::InvalidHandle()) return false;
     handle_ = win32::Slot(h);
+    uint64_t length = 0;
+    char last = '\n';
+    uint32_t read = 0;
+    endsInLine_ = win32api::FileSize(h, length) && length > 0 &&
+                  win32api::ReadFromAt(h, length - 1, &last, 1, read) && read == 1 && last != '\n';
+  }
+  win32api::Handle h = win32::H(handle_);
+  uint64_t start = 0;
+  if (!win32api::SeekToEnd(h) || !win32api::FilePosition(h, start)) {
+    const DWORD error = GetLastError();
+    Close();
+    SetLastError(error);
+    return false;
+  }
+  std::string joined;
+  if (endsInLine_ && !lineBreak_.empty()) {
+    joined.assign(lineBreak_).append(static_cast<const char*>(data), size);
+    data = joined.data();
+    size = joined.size();
   }
   const auto* at = static_cast<const uint8_t*>(data);
+  const size_t total = size;
   bool ok = true;
   while (ok && size > 0) {
     uint32_t chunk = size > (1u << 30) ? (1u << 30) : static_cast<uint32_t>(size);
-    ok = win32api::WriteTo(win32::H(handle_), at, chunk);
+    ok = win32api::WriteTo(h, at, chunk);
     at += chunk;
     size -= chunk;
   }
   if (!ok) {
     const DWORD error = GetLastError();
-    Close();  // the next append opens the file again
+    win32api::CutAt(h, start);  // should a part stay, the next opening starts a new line
+    Close();                    // the next append opens the file again
     SetLastError(error);
+    return false;
   }
-  return ok;
+  if (total > 0) endsInLine_ = static_cast<const char*>(data)[total - 1] != '\n';
+  return true;
 }
 
 }  // namespace platform

@@ -92,6 +92,22 @@ TEST_F(FilesTest, AppenderKeepsTheFileItOpened) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// A file an earlier run cut off mid-line: the first append starts a line of its own. The open
+// file cannot be deleted (no delete sharing), so no later row is lost to a deletion.
+TEST_F(FilesTest, AppenderStartsALineAndKeepsItsFile) {
+  ASSERT_TRUE(WriteWholeFile(Path("cut.log"), "cut", 3));
+  {
+    FileAppender appender(Path("cut.log"), "\r\n");
+    ASSERT_TRUE(appender.Append("one\r\n", 5));
+    EXPECT_FALSE(DeleteFile(Path("cut.log")));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    ASSERT_TRUE(appender.Append("two\r\n", 5));
+  }
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(ReadWholeFile(Path("cut.log"), data));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "cut\r\none\r\ntwo\r\n");
+}
+
 // What is not a file on a disk is refused, as the machine image refuses FIFOs and devices.
 TEST_F(FilesTest, DevicesAreNoFiles) {
   for (const std::string& device : {std::string("NUL"), Path("nul"), std::string("\\\\.\\NUL")}) {

@@ -14,12 +14,12 @@ using win32::Fail;
 using win32::H;
 using win32::Slot;
 
-NamedObject::NamedObject(NamedObject&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+NamedObject::NamedObject(NamedObject&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 NamedObject& NamedObject::operator=(NamedObject&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, -1);
   }
   return *this;
 }
@@ -27,21 +27,21 @@ NamedObject& NamedObject::operator=(NamedObject&& other) noexcept {
 NamedObject::~NamedObject() { Close(); }
 
 void NamedObject::Close() {
-  if (fd_ >= 0) win32api::CloseAnyHandle(H(fd_));
-  fd_ = -1;
+  if (handle_ >= 0) win32api::CloseAnyHandle(H(handle_));
+  handle_ = -1;
 }
 
-bool NamedObject::Set() { return fd_ >= 0 ? win32api::EventSet(H(fd_)) : Fail(ERROR_INVALID_HANDLE); }
+bool NamedObject::Set() { return handle_ >= 0 ? win32api::EventSet(H(handle_)) : Fail(ERROR_INVALID_HANDLE); }
 bool NamedObject::Reset() {
-  return fd_ >= 0 ? win32api::EventReset(H(fd_)) : Fail(ERROR_INVALID_HANDLE);
+  return handle_ >= 0 ? win32api::EventReset(H(handle_)) : Fail(ERROR_INVALID_HANDLE);
 }
-bool NamedObject::IsSignalled() const { return fd_ >= 0 && win32api::IsObjectSignalled(H(fd_)); }
+bool NamedObject::IsSignalled() const { return handle_ >= 0 && win32api::IsObjectSignalled(H(handle_)); }
 
 bool CreateMutex(const std::string& name, NamedObject& mutex, bool& alreadyExisted) {
   mutex.Close();
   win32api::Handle h = win32api::MutexCreate(win32::Wide(name), alreadyExisted);
   if (!h) return false;
-  mutex.fd_ = Slot(h);
+  mutex.handle_ = Slot(h);
   return true;
 }
 
@@ -50,7 +50,7 @@ bool CreateEvent(const std::string& name, bool initialState, NamedObject& event,
   event.Close();
   win32api::Handle h = win32api::EventCreate(win32::Wide(name), initialState, alreadyExisted);
   if (!h) return false;
-  event.fd_ = Slot(h);
+  event.handle_ = Slot(h);
   return true;
 }
 
@@ -58,7 +58,7 @@ bool OpenEvent(const std::string& name, NamedObject& event) {
   event.Close();
   win32api::Handle h = win32api::EventOpen(win32::Wide(name));
   if (!h) return false;
-  event.fd_ = Slot(h);
+  event.handle_ = Slot(h);
   return true;
 }
 

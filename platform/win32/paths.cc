@@ -23,7 +23,25 @@ bool GetFullPathName(const std::string& path, std::string& fullPath) {
   return true;
 }
 
+bool GetLongPathName(const std::string& path, std::string& longPath) {
+  std::wstring result;
+  if (!win32api::LongPathName(Wide(path), result)) return false;
+  longPath = Narrow(result);
+  return true;
+}
+
+bool GetShortPathName(const std::string& path, std::string& shortPath) {
+  std::wstring result;
+  if (!win32api::ShortPathName(Wide(path), result)) return false;
+  shortPath = Narrow(result);
+  return true;
+}
+
 std::string GetCurrentDirectory() { return Narrow(win32api::CurrentFolder()); }
+
+bool SetCurrentDirectory(const std::string& path) {
+  return win32api::SetCurrentFolder(Wide(path));
+}
 
 bool GetModuleFileName(std::string& path) {
   std::wstring name;

@@ -1,5 +1,6 @@
 // Processes over CreateProcess. The process handle sits in the int member (kernel handles carry
 // 32 significant bits); the exit code is asked of the handle.
+#include "platform/arguments.h"
 #include "platform/process.h"
 
 #include <utility>
@@ -11,6 +12,12 @@
 #include "platform/win32/win32_api.h"
 
 namespace platform {
+
+std::vector<std::string> GetProcessArguments() {
+  std::vector<std::string> all = SplitCommandLine(win32::Narrow(win32api::CommandLine()));
+  if (!all.empty()) all.erase(all.begin());
+  return all;
+}
 
 using win32::Fail;
 using win32::H;

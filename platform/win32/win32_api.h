@@ -43,6 +43,8 @@ bool ReadFromAt(Handle file, uint64_t offset, void* buffer, uint32_t size, uint3
 bool WriteTo(Handle file, const void* data, uint32_t size);
 bool SeekTo(Handle file, uint64_t offset);
 bool SeekToEnd(Handle file);
+// The file ends at offset (the pointer left there).
+bool CutAt(Handle file, uint64_t offset);
 bool FilePosition(Handle file, uint64_t& offset);
 bool FileSize(Handle file, uint64_t& size);
 // Sets the end of the file at offset, leaving the position where it was.
@@ -61,8 +63,13 @@ bool RestrictToOwner(Handle file);
 
 // Paths.
 bool FullPathName(const std::wstring& path, std::wstring& full);
+// GetLongPathNameW and GetShortPathNameW: the path must exist.
+bool LongPathName(const std::wstring& path, std::wstring& result);
+bool ShortPathName(const std::wstring& path, std::wstring& result);
 std::wstring CurrentFolder();
+bool SetCurrentFolder(const std::wstring& path);
 bool ModuleFileName(std::wstring& path);
+std::wstring CommandLine();
 bool TempFolder(std::wstring& path);
 bool TempFileName(const std::wstring& folder, const std::wstring& prefix, std::wstring& path);
 

@@ -105,6 +105,8 @@ bool SeekTo(Handle file, uint64_t offset) {
   return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
 
+bool CutAt(Handle file, uint64_t offset) { return SeekTo(file, offset) && ::SetEndOfFile(file) != 0; }
+
 bool SeekToEnd(Handle file) {
   LARGE_INTEGER zero{};
   return ::SetFilePointerEx(file, zero, nullptr, FILE_END) != 0;
@@ -221,6 +223,30 @@ bool FullPathName(const std::wstring& path, std::wstring& full) {
   return true;
 }
 
+namespace {
+
+template <typename Call>
+bool PathNameOf(const std::wstring& path, std::wstring& result, Call call) {
+  DWORD n = call(path.c_str(), nullptr, 0);
+  if (n == 0) return false;
+  std::wstring buffer(n, L'\0');
+  n = call(path.c_str(), buffer.data(), n);
+  if (n == 0 || n >= buffer.size()) return false;
+  buffer.resize(n);
+  result = buffer;
+  return true;
+}
+
+}  // namespace
+
+bool LongPathName(const std::wstring& path, std::wstring& result) {
+  return PathNameOf(path, result, ::GetLongPathNameW);
+}
+
+bool ShortPathName(const std::wstring& path, std::wstring& result) {
+  return PathNameOf(path, result, ::GetShortPathNameW);
+}
+
 std::wstring CurrentFolder() {
   DWORD n = ::GetCurrentDirectoryW(0, nullptr);
   std::wstring buffer(n, L'\0');
@@ -228,6 +254,12 @@ std::wstring CurrentFolder() {
   buffer.resize(n);
   return buffer;
 }
+
+bool SetCurrentFolder(const std::wstring& path) {
+  return ::SetCurrentDirectoryW(path.c_str()) != 0;
+}
+
+std::wstring CommandLine() { return ::GetCommandLineW(); }
 
 bool ModuleFileName(std::wstring& path) {
   std::wstring buffer(32768, L'\0');

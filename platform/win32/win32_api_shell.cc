@@ -4,23 +4,14 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "platform/win32/com_scope.h"
 #include "platform/win32/win32_api.h"
 
 namespace win32api {
 
 namespace {
 
-// COM for the length of one call; a thread that had it already keeps it.
-class ComScope {
- public:
-  ComScope() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-
- private:
-  HRESULT result_;
-};
+using ComScope = platform::win32::ComScope;  // for the length of one call
 
 template <class T>
 void Release(T*& p) {

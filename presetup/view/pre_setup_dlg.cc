@@ -160,8 +160,7 @@ void CPreSetupDlg::OnCharHook(wxKeyEvent& event) {
 
 void CPreSetupDlg::OnMenuCommand(wxCommandEvent& event) {
   if ((event.GetId() & ~0xF) == kAboutCommand) {
-    // Dialog 100.
-    CAboutDlg about(this, 100, "About GlavenPreSetup", "GlavenPreSetup Version 1.0",
+    CAboutDlg about(this, IDD_PRESETUP_ABOUTBOX, "About GlavenPreSetup", "GlavenPreSetup Version 1.0",
                     LoadProgramBitmap(kProgramIconNumber, m_strModulePath),
                     LoadProgramIcons(kProgramIconNumber, m_strModulePath));
     about.ShowModal();

@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+#include "core/resource_ids.h"
 #include "presetup/navigation_policy.h"
 #include "presetup/view/browser_events.h"
 
@@ -13,12 +14,12 @@ class CWindowMenu;
 class wxWebView;
 class wxWebViewEvent;
 
-// Command of the About item (the Windows system menu's IDM_ABOUTBOX).
-constexpr int kAboutCommand = 16;
+// Command of the About item (the Windows system menu's).
+constexpr int kAboutCommand = IDM_ABOUTBOX;
 // String 101.
 constexpr char kAboutItemText[] = "&About GlavenPreSetup...";
 // Icon 128 of the program file: the window's icons and the About box's.
-constexpr int kProgramIconNumber = 128;
+constexpr int kProgramIconNumber = IDR_PRESETUP_ICON;
 // The name under which the pages' clicks reach us.
 constexpr char kClickMessageHandler[] = "glavenNotice";
 

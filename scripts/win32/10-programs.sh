@@ -3,7 +3,7 @@
 xp_imports() {  # the toolchain's thread library would import GetTickCount64 (Vista and later)
   ! x86_64-w64-mingw32-objdump -p "$1" | grep -qw GetTickCount64
 }
-for program in GlavenSetup.exe glaven-pack.exe; do
+for program in GlavenSetup.exe glaven-pack.exe GlavenPreSetup.exe; do
   check "$program imports nothing that XP lacks" xp_imports "$bin/$program"
 done
 # Every import of every shipped program, of both architectures, is one that Windows XP SP2 exports (scripts/win32-xp-imports.txt, checked by hand entry by
@@ -21,12 +21,12 @@ known_to_xp() {  # known_to_xp PROGRAM: prints what the list lacks
   echo "$1 imports what the XP list lacks:" $unknown
   return 1
 }
-for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe"; do
+for program in "$bin/GlavenSetup.exe" "$bin/glaven-pack.exe" "$bin/GlavenPreSetup.exe"; do
   check "${program#"$top"/} imports only what XP SP2 exports" known_to_xp "$program"
 done
 # Every installer carries a copy of the program: with its windows it stays small.
 under_2_mib() { [ "$(stat -c %s "$1")" -lt $((2 << 20)) ]; }
-for program in "$bin/GlavenSetup.exe"; do
+for program in "$bin/GlavenSetup.exe" "$bin/GlavenPreSetup.exe"; do
   check "${program#"$top"/} is a windows program" \
     has "$(x86_64-w64-mingw32-objdump -p "$program" | grep -E '^Subsystem')" "(Windows GUI)"
   check "${program#"$top"/} is stripped and under 2 MiB" under_2_mib "$program"

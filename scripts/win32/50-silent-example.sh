@@ -27,24 +27,11 @@ check "setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the restart" settle
 
 install='C:\Program Files\Vorantis\Q7'
-scripts="$appdata\\VorantisInstaller\\"
-expected=("Extracting package content")
-for f in Q7Admin.exe public_key GdiPlus.dll; do expected+=("Extracted file \"$install\\$f\""); done
-expected+=("Extracting package finished" "Creating registry keys" "Creating registry finished"
-  "Creating shortcuts" "Creating shortcuts done" "Extracting package content")
-for f in GlavenUI.exe public_key GdiPlus.dll Q7Clean.exe 'glaven_tutorial\GlavenTutorial.exe' \
-  q7clean_glaven.exe Q7MigrationExt.dll 'temp\NDISInst.exe' 'temp\NETIP.INF' 'temp\NETIP_M.INF' \
-  'temp\TarQ7IpFlt.sys' 'temp\Builder_glaven.txt'; do
-  expected+=("Extracted file \"$install\\$f\"")
-done
-expected+=("Extracted file \"${scripts}Installer_54C18934-C553-4d7b-A630-D2CE60035D2B\""
-  "Extracted file \"${scripts}Rollback_54C18934-C553-4d7b-A630-D2CE60035D2B\""
-  "Extracting package finished" "Create Npfs aliases" "Creating aliases succeeded"
-  "Creating registry keys" "Creating registry finished" "Creating shortcuts"
-  "Creating shortcuts done" "Setup completed without errors"
-  "*** Glaven SETUP COMPLETED SUCCESSFULLY ***")
+# The rows of the example, as the Linux tests expect them (the application data folder is
+# Wine's).
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
-printf '%s\n' "${expected[@]}" >"$e2e/expected_log.txt"
+while IFS= read -r row; do printf '%s\n' "${row//\$(CSIDL_APPDATA)/$appdata}"; done \
+  <testing/fixtures/data/example_fresh_install_log.txt >"$e2e/expected_log.txt"
 tr -d '\r' <"$log" >"$e2e/log.txt" 2>/dev/null || true
 # The run's own first row, then the rows compared from there on.
 first_row="$(head -n 1 "$e2e/log.txt")"

@@ -50,7 +50,7 @@ check "the wizard's installation leaves what setup.exe -silent leaves" \
   diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
 check "the shell extension registered once by the wizard" \
   same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
-for page in license exit_question accepted summary progress done restart; do
+for page in notice license exit_question accepted summary progress done restart; do
   check "a screenshot of the wizard's $page" test -s "$work/shots/$page.png"
 done
 wineserver -k

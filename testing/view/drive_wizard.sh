@@ -32,11 +32,7 @@ shot() {  # name window
 }
 
 # A point of the wizard in its dialog units (377 x 262 for the whole client area).
-click_units() {  # window ux uy
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  xdotool mousemove $((x + w * $2 / 377)) $((y + h * $3 / 262)) click 1
-}
+click_units() { xd_click_units "$1" 377 262 "$2" "$3"; }  # window ux uy
 
 # Whether the wizard's final line shows, as OCR reads it.
 run_over() {

@@ -65,6 +65,27 @@ xd_keys() {
 # Sets X, Y, WIDTH and HEIGHT to window $1's place on the screen.
 xd_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
+# xd_click_units WINDOW WIDTH HEIGHT X Y: clicks the point X,Y (dialog units) of a dialog whose
+# client area is WIDTH x HEIGHT units. With XD_UNIT_PIXELS (pixels a unit as a fraction, "3/2"
+# for Wine's Tahoma 8: 6 x 12 pixels per 4 x 8 units) the client area lies at that scale inside a
+# frame drawn around it, as wide at the sides as at the bottom (Wine's own, Managed=N); without
+# it the window is the client area and the units scale to its size.
+xd_click_units() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW px py
+  xd_geometry "$1"
+  if [ -n "${XD_UNIT_PIXELS:-}" ]; then
+    local num=${XD_UNIT_PIXELS%/*} den=${XD_UNIT_PIXELS#*/}
+    local border=$(((WIDTH - $2 * num / den) / 2))
+    local top=$((HEIGHT - $3 * num / den - border))
+    px=$((border + $4 * num / den))
+    py=$((top + $5 * num / den))
+  else
+    px=$((WIDTH * $4 / $2))
+    py=$((HEIGHT * $5 / $3))
+  fi
+  xdotool mousemove --window "$1" "$px" "$py" click 1
+}
+
 # A screenshot of window $1 ("root": the screen) in $XD_SNAP. (An empty id would make import
 # wait for a click that picks the window.)
 _xd_capture() { [ -n "$1" ] && import -window "$1" "ppm:$XD_SNAP" 2>/dev/null; }

@@ -11,27 +11,6 @@ namespace {
 constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr const char* kHeader4 = "REGEDIT4";
 
-bool IsValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t extra = 0;
-    if (c >= 0xC2 && c < 0xE0) {
-      extra = 1;
-    } else if (c >= 0xE0 && c < 0xF0) {
-      extra = 2;
-    } else if (c >= 0xF0 && c < 0xF5) {
-      extra = 3;
-    } else if (c >= 0x80) {
-      return false;
-    }
-    if (extra > s.size() - i - 1) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 bool DecodeText(const std::vector<uint8_t>& b, std::string& text, std::string& error) {
   if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
     if (b.size() % 2 != 0) {

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
+#include "platform/path_parts.h"
 #include "platform/paths.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/job_console.h"
@@ -25,7 +26,8 @@ const char kBuildUsage[] =
     "CONFIG_FOLDER/private_key. FILE gets \".exe\" appended unless it ends in \".exe\".\n"
     "PROGRAM must be a program (starting with an ELF header, \"MZ\" or \"#!\").\n"
     "Source paths in the builder script are taken as written: relative ones from the current\n"
-    "folder.\n"
+    "folder, not from CONFIG_FOLDER; when the two differ, a WARNING row names both before the\n"
+    "first file, and a source that cannot be read is named by its full path.\n"
     "\n"
     "--sign-cleanup first signs q7cleanunsigned_glaven.exe of the current folder into\n"
     "q7clean_glaven.exe there.\n"
@@ -75,30 +77,16 @@ bool DefaultProgramPart(std::string& path) {
     fmt::print(stderr, "glaven-pack build: cannot tell where glaven-pack is: {}\n", SystemText());
     return false;
   }
-  const size_t slash = self.find_last_of('\\');
   // The programs share their file name ending: ".exe" where the system asks for one.
-  const size_t dot = self.find_last_of('.');
-  const std::string ending =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? self.substr(dot) : "";
-  path = (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "GlavenSetup" +
-         ending;
+  const std::string name = platform::BaseName(self, '\\');
+  const size_t dot = name.find_last_of('.');
+  const std::string ending = dot == std::string::npos ? std::string() : name.substr(dot);
+  const std::string folder = platform::FolderOf(self, '\\');
+  path = (folder.empty() ? std::string() : folder + "\\") + "GlavenSetup" + ending;
   return true;
 }
 
 int ExitCodeOf(JobResult result) { return result == JobResult::Succeeded ? kExitOk : kExitFailed; }
-
-// After a failed job: the job's row says only that signing failed; this one says why when the
-// key file is the reason.
-void ReportMissingKey(const std::string& keyFolder, CEventList& list) {
-  bool signingFailed = false;
-  for (const EventRow& row : list.GetRows())
-    signingFailed |= row.nKind == EVENT_ERROR && row.strMessage == "Error while signing the package";
-  if (!signingFailed) return;
-  const std::string key = keyFolder + "\\private_key";
-  std::vector<uint8_t> blob;
-  if (platform::ReadWholeFile(key, blob)) return;
-  AddEvent(list, EVENT_ERROR, "the signing key %s cannot be read: %s", key, SystemText());
-}
 
 // A program part must be a program: a Windows program, an ELF program or a script.
 bool IsProgram(const std::string& path, std::string& why) {
@@ -175,9 +163,7 @@ int RunBuild(const Args& args) {
   list.SetObserver(&console);
   settings.pProgress = &console;
   CommandLineAnswers answers(signFirst, output);
-  const JobResult result = RunBuildJob(settings, answers, list);
-  if (result == JobResult::Failed) ReportMissingKey(settings.strConfigFolder, list);
-  return ExitCodeOf(result);
+  return ExitCodeOf(RunBuildJob(settings, answers, list));
 }
 
 int RunSign(const Args& args) {
@@ -209,7 +195,5 @@ int RunSign(const Args& args) {
   CJobConsole console;
   CEventList list;
   list.SetObserver(&console);
-  const JobResult result = RunSignExeJob(fullExe, fullKeys, list);
-  if (result == JobResult::Failed) ReportMissingKey(fullKeys, list);
-  return ExitCodeOf(result);
+  return ExitCodeOf(RunSignExeJob(fullExe, fullKeys, list));
 }

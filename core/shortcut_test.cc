@@ -1,11 +1,12 @@
-// Start-menu shortcuts and the registration of the product's COM server.
+// Start-menu shortcuts.
+#include "core/shortcut.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "core/system_helpers.h"
 #include "platform/errors.h"
 #include "platform/shell.h"
 #include "testing/temp_machine.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ShellHelpersTest : public ::testing::Test {
+class ShortcutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(machine_.Host("C:\\Program Files\\Vorantis\\Q7"));
@@ -24,7 +25,7 @@ class ShellHelpersTest : public ::testing::Test {
   testing_support::TempMachine machine_;
 };
 
-TEST_F(ShellHelpersTest, ShortcutNamesTheFullPathOfItsTarget) {
+TEST_F(ShortcutTest, ShortcutNamesTheFullPathOfItsTarget) {
   const std::string link =
       "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\Glaven.lnk";
   fs::create_directories(fs::path(machine_.Host(link)).parent_path());
@@ -36,7 +37,7 @@ TEST_F(ShellHelpersTest, ShortcutNamesTheFullPathOfItsTarget) {
   EXPECT_EQ(description, "Glaven");
 }
 
-TEST_F(ShellHelpersTest, ShortcutPathsAtTheLimit) {
+TEST_F(ShortcutTest, ShortcutPathsAtTheLimit) {
   const std::string target = "C:\\Program Files\\Vorantis\\Q7\\GlavenUI.exe";
   const std::string folder = "C:\\" + std::string(200, 'f');
   fs::create_directories(machine_.Host(folder));
@@ -66,39 +67,6 @@ TEST_F(ShellHelpersTest, ShortcutPathsAtTheLimit) {
     EXPECT_EQ(CreateShortcut(f.target, "x", f.link), f.result);
     EXPECT_FALSE(fs::exists(machine_.Host(f.link)));
   }
-}
-
-// Whether the process has the file mapped, i.e. the DLL is still loaded.
-bool IsMapped(const std::string& hostPath) {
-  return testing_support::ReadTextFile("/proc/self/maps").find(hostPath) != std::string::npos;
-}
-
-TEST_F(ShellHelpersTest, RegisterComServerResultsAndNothingLeftLoaded) {
-  const std::string mark = machine_.dir() + "/registered";
-  setenv("GLAVEN_COMDLL_MARK", mark.c_str(), 1);
-  testing_support::WriteTextFile(machine_.Host("C:\\Program Files\\Vorantis\\Q7\\text.dll"),
-                                 "text");
-  const struct {
-    const char* fixture;  // copied into the install folder, or empty
-    const char* dll;
-    int result;
-  } cases[] = {
-      {"com_server.dll", "Q7MigrationExt.dll", 0},
-      {"com_server_denied.dll", "Denied.dll", static_cast<int>(0x80070005u)},
-      {"com_server_no_export.dll", "NoExport.dll", -2},
-      {"", "Missing.dll", -1},
-      {"", "text.dll", -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dll);
-    const std::string dll = std::string("C:\\Program Files\\Vorantis\\Q7\\") + c.dll;
-    if (*c.fixture)
-      fs::copy_file(std::string(GLAVEN_FIXTURE_DIR) + "/" + c.fixture, machine_.Host(dll));
-    EXPECT_EQ(RegisterComServer(dll), c.result);
-    EXPECT_FALSE(IsMapped(machine_.Host(dll)));
-  }
-  unsetenv("GLAVEN_COMDLL_MARK");
-  EXPECT_EQ(testing_support::ReadTextFile(mark), "DllRegisterServer\n") << "ran exactly once";
 }
 
 }  // namespace

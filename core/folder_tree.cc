@@ -1,13 +1,11 @@
-#include "core/system_helpers.h"
+#include "core/folder_tree.h"
 
 #include "platform/files.h"
-#include "platform/machine.h"
-#include "platform/special_folders.h"
 
 namespace {
 
 bool IsFolder(const std::string& path) {
-  platform::DWORD attributes = platform::GetFileAttributes(path);
+  const platform::DWORD attributes = platform::GetFileAttributes(path);
   return attributes != platform::INVALID_FILE_ATTRIBUTES &&
          (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -18,20 +16,6 @@ bool MakeFolder(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsUserAdmin() { return platform::IsAdministratorToken(); }
-
-std::string GetSpecialFolderPath(int csidl) {
-  std::string path;
-  if (!platform::SHGetSpecialFolderPath(csidl, path)) return "";
-  return path;
-}
-
-bool FileExists(const std::string& path) {
-  platform::DWORD attributes = platform::GetFileAttributes(path);
-  return attributes != platform::INVALID_FILE_ATTRIBUTES &&
-         (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 bool CreateFolderTree(const std::string& path) {
   if (IsFolder(path)) return true;

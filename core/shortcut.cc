@@ -1,7 +1,5 @@
-// Shortcuts and in-process COM server registration.
-#include <cstdint>
+#include "core/shortcut.h"
 
-#include "core/system_helpers.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -17,19 +15,4 @@ platform::HRESULT CreateShortcut(const std::string& target, const std::string& d
   if (platform::Utf16Length(shortcutFile) >= platform::MAX_PATH)
     return platform::HResultFromWin32(platform::ERROR_FILENAME_EXCED_RANGE);
   return platform::SaveShellLink(fullTarget, description, shortcutFile);
-}
-
-int RegisterComServer(const std::string& dllPath) {
-  platform::HMODULE module = platform::LoadLibrary(dllPath);
-  if (module == nullptr) return -1;
-  using RegisterServer = int32_t (*)();
-  auto registerServer =
-      reinterpret_cast<RegisterServer>(platform::GetProcAddress(module, "DllRegisterServer"));
-  if (registerServer == nullptr) {
-    platform::FreeLibrary(module);
-    return -2;
-  }
-  const int32_t result = registerServer();
-  platform::FreeLibrary(module);
-  return result;
 }

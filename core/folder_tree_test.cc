@@ -1,11 +1,9 @@
-#include "core/system_helpers.h"
+#include "core/folder_tree.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/special_folders.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -29,27 +27,4 @@ TEST(CreateFolderTree, FailsWhereNoFolderCanStand) {
   for (const char* path : {"C:\\file\\sub", "C:\\file", "\\\\server\\share\\dir", "Q:\\dir", ""})
     EXPECT_FALSE(CreateFolderTree(path)) << path;
   EXPECT_FALSE(fs::exists(machine.Host("C:\\file") + "/sub"));
-}
-
-TEST(FileExists, TrueOnlyForFiles) {
-  TempMachine machine;
-  WriteTextFile(machine.Host("C:\\WINDOWS\\win.ini"), "");
-  EXPECT_TRUE(FileExists("C:\\WINDOWS\\WIN.INI"));
-  EXPECT_FALSE(FileExists("C:\\WINDOWS"));
-  EXPECT_FALSE(FileExists("C:\\WINDOWS\\missing.ini"));
-  EXPECT_FALSE(FileExists("Q:\\x"));
-}
-
-TEST(SystemHelpers, SpecialFoldersAndAdministratorFollowTheImage) {
-  TempMachine machine;
-  EXPECT_EQ(GetSpecialFolderPath(platform::CSIDL_PROGRAM_FILES), "C:\\Program Files");
-  EXPECT_EQ(GetSpecialFolderPath(99), "");
-  EXPECT_TRUE(IsUserAdmin());
-
-  std::string error;
-  ASSERT_TRUE(platform::SetMachineSetting("folder CSIDL_APPDATA", "none", error));
-  ASSERT_TRUE(platform::SetMachineSetting("admin", "no", error));
-  EXPECT_EQ(GetSpecialFolderPath(platform::CSIDL_APPDATA), "");
-  EXPECT_FALSE(fs::exists(machine.Host("C:\\none")));
-  EXPECT_FALSE(IsUserAdmin());
 }

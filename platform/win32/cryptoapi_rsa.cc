@@ -1,4 +1,4 @@
-#include "core/cryptoapi_rsa.h"
+#include "platform/win32/cryptoapi_rsa.h"
 
 #include <windows.h>
 #include <wincrypt.h>
