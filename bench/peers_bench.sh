@@ -5,18 +5,21 @@
 # Prints one table: the work, our median, the peer's median, and the median of the ratios of
 # the pairs (ours / peer), with the machine's load.
 #
-#   bench/peers_bench.sh [--runs N] [--sizes "1 1000 10000"] [--big] [--no-wine] [WORK_FOLDER]
+#   bench/peers_bench.sh [--runs N] [--sizes "1 1000"] [--big] [--no-wine] [WORK_FOLDER]
 #
 # Payloads: N files of 4 KiB in at most 100 folders for each size, and with --big one file of
-# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Windows installers.
+# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Windows installers. The
+# MSI rows are left out above 1,000 files: wixl takes minutes to build 10,000 (makensis too:
+# 10,000 files are a matter of minutes for each run).
 # Installs the Debian packages it needs (apt-get; never run by CI). Needs the Linux build in
 # build/ and, for the Wine rows, the Windows one in build-win32/ (scripts/build-win32.sh).
 # WORK_FOLDER (default a new folder under $TMPDIR or /tmp) is removed at the end.
 set -euo pipefail
 runs=7
-sizes="1 1000 10000"
+sizes="1 1000"
 big=no
 wine_rows=yes
+msi_max=1000
 work=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -130,6 +133,10 @@ wix_sources() {  # NAME
 EOF
 }
 
+msi_row() {  # NAME: whether the MSI rows are measured for it
+  [ "$1" != big ] && [ "${1#p}" -le "$msi_max" ]
+}
+
 names=
 for n in $sizes; do
   echo "preparing $n files of 4 KiB ..." >&2
@@ -147,7 +154,7 @@ for name in $names; do
   [ "$wine_rows" = yes ] &&
     make_config "$name" "$win/fixtures/product" "$win/fixtures/com_server.dll" windows
   nsis_script "$name"
-  [ "$wine_rows" = yes ] && wix_sources "$name"
+  [ "$wine_rows" = yes ] && msi_row "$name" && wix_sources "$name"
 done
 label() {
   case $1 in big) echo "1 GiB" ;; p1) echo "1 file of 4 KiB" ;; *) echo "${1#p} x 4 KiB" ;; esac
@@ -167,10 +174,12 @@ for name in $names; do
     "makeself --nocomp --quiet --nox11 '$d/payload' '$d/out.run' bench true >/dev/null" \
     "rm -f '$d/setup.exe'" "$ours"
   row "build $(label "$name")" "makeself --nocomp"
-  if [ "$wine_rows" = yes ]; then
+  if [ "$wine_rows" = yes ] && msi_row "$name"; then
     pair "$runs" "rm -f '$d/bench.msi'" \
       "cd '$d' && wixl -D SourceDir=payload -o bench.msi main.wxs files.wxs" "rm -f '$d/setup.exe'" "$ours"
     row "build $(label "$name")" "wixl"
+  fi
+  if [ "$wine_rows" = yes ]; then
     (cd "$d/config-windows" && glaven-pack build . --output "$d/win-setup" \
       --stub "$win/bin/GlavenSetup.exe" >/dev/null)
   fi
@@ -224,6 +233,7 @@ if [ "$wine_rows" = yes ]; then
     ours="cd '$d' && wine win-setup.exe -silent -norestart </dev/null >/dev/null 2>&1; [ \$? -eq 194 ]"
     pair "$runs" "$unwind" "wine '$d/nsis-setup.exe' /S </dev/null" "$unwind" "$ours"
     row "install $(label "$name") (Wine)" "NSIS /S"
+    msi_row "$name" || continue
     pair "$runs" "wine msiexec /x '$d/bench.msi' /qn </dev/null >/dev/null 2>&1; true" \
       "wine msiexec /i '$d/bench.msi' /qn </dev/null" "$unwind" "$ours"
     row "install $(label "$name") (Wine)" "msiexec /i /qn"
