@@ -11,8 +11,8 @@ function(glaven_add_tests)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" prefix ${rel})
     set(target ${prefix}_${name})
-    # The Windows build takes the tests that run without the machine image (GlavenWin32.cmake).
-    if(WIN32 AND NOT rel MATCHES "win32$" AND NOT target IN_LIST GLAVEN_WIN32_TESTS)
+    # The Windows build takes every test but those that need the machine image (GlavenWin32.cmake).
+    if(WIN32 AND target IN_LIST GLAVEN_LINUX_ONLY_TESTS)
       continue()
     endif()
     if(name MATCHES "_e2e_test$")
@@ -29,10 +29,28 @@ function(glaven_add_tests)
       GLAVEN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
       GLAVEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       GLAVEN_FIXTURE_DIR="${CMAKE_BINARY_DIR}/fixtures")
-    if(WIN32)  # run under Wine by scripts/test-win32.sh
+    if(WIN32)  # run under Wine by scripts/test-win32.sh, without its Linux-only cases
+      set(skipped "")
+      foreach(entry ${GLAVEN_LINUX_ONLY_TESTS})
+        if(entry MATCHES "^${target}:(.+)$")
+          list(APPEND skipped ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+      if(skipped)
+        string(REPLACE ";" ":" skipped "${skipped}")
+        file(WRITE ${CMAKE_BINARY_DIR}/bin/${target}.linux_only "-${skipped}\n")
+      else()
+        file(REMOVE ${CMAKE_BINARY_DIR}/bin/${target}.linux_only)
+      endif()
       continue()
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600)
+    # A window test keeps an X server, the program and often WebKit's processes busy at once:
+    # it takes two of ctest's slots, so that -j N on N cores leaves each one the time it waits for.
+    set(needs)
+    if(label STREQUAL "gui")
+      set(needs PROCESSORS 2)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 600 ${needs})
   endforeach()
 endfunction()
 

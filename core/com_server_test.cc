@@ -30,7 +30,7 @@ bool IsMapped(const std::string& hostPath) {
 
 TEST_F(ComServerTest, RegisterComServerResultsAndNothingLeftLoaded) {
   const std::string mark = machine_.dir() + "/registered";
-  setenv("GLAVEN_COMDLL_MARK", mark.c_str(), 1);
+  testing_support::SetEnvironment("GLAVEN_COMDLL_MARK", mark);
   testing_support::WriteTextFile(machine_.Host("C:\\Program Files\\Vorantis\\Q7\\text.dll"),
                                  "text");
   const struct {
@@ -52,7 +52,7 @@ TEST_F(ComServerTest, RegisterComServerResultsAndNothingLeftLoaded) {
     EXPECT_EQ(RegisterComServer(dll), c.result);
     EXPECT_FALSE(IsMapped(machine_.Host(dll)));
   }
-  unsetenv("GLAVEN_COMDLL_MARK");
+  testing_support::SetEnvironment("GLAVEN_COMDLL_MARK", "");
   EXPECT_EQ(testing_support::ReadTextFile(mark), "DllRegisterServer\n") << "ran exactly once";
 }
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_machine.h"
+
 namespace {
 
 TEST(ErrorMessageText, SystemTextOrItsFallbacks) {
+  testing_support::TempMachine machine;  // an XP computer, with XP's texts
   const std::vector<std::pair<platform::HRESULT, std::string>> cases = {
       {platform::HResultFromWin32(platform::ERROR_ACCESS_DENIED), "Access is denied."},
       {0, "The operation completed successfully."},

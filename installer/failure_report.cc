@@ -64,7 +64,7 @@ void CInstallationEngine::RunCleanupProgram() {
   const char* done = "Uninstall completed!!!";
   try {
     const std::string program = GetInstallFolder() + "\\" + kCleanupProgramName;
-    if (!RunProgram(MakeCommandLine(program), true)) {
+    if (!RunProgram(MakeCommandLine(program), true, [this] { m_host.WhileWaiting(); })) {
       // The run still ends as usual, but nobody should believe the cleanup ran.
       const platform::DWORD error = platform::GetLastError();
       AddEvent(m_list, EVENT_WARNING, "Cleanup program \"%s\" could not be started: %s", program,

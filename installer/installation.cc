@@ -212,7 +212,7 @@ void CInstallationEngine::CreateAliases() {
 }
 
 void CInstallationEngine::InstallDriver() {
-  if (!InstallNetworkFilter()) {
+  if (!InstallNetworkFilter([this] { m_host.WhileWaiting(); })) {
     // The error that ended the step, not whatever the message box leaves behind.
     const platform::DWORD error = platform::GetLastError();
     m_host.Ask({PromptId::DriverInstallFailed, "Driver installation failed!",

@@ -50,6 +50,9 @@ class IInstallationHost {
   // Before a step of a pass, which may block the thread for long (a program it runs and waits
   // for): everything added to the list so far must show now, not at the next pump.
   virtual void OnStepStarting() = 0;
+  // While the run waits for a program it started (the filter installer, the cleanup program):
+  // the window paints, and takes no input. Called often; must not block.
+  virtual void WhileWaiting() {}
   // Ends the wizard with kDialogOk or kDialogCancel (after the running step has returned).
   virtual void EndDialog(int result) = 0;
   // Right before the run's last line: whatever is reported from here on (the clean-up after a

@@ -30,6 +30,7 @@
 #include "testing/example_log.h"
 #include "testing/folder_watch.h"
 #include "testing/registry_value.h"
+#include "testing/temp_folder.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,6 @@ const std::string kQ7 = "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7";
 const std::string kQ7Temp = kQ7 + "\\temp";
 const std::string kInstall = "C:\\Program Files\\Vorantis\\Q7";
 const std::string kStartMenu = "C:\\Documents and Settings\\All Users\\Start Menu\\Programs";
-const std::string kFixtures = GLAVEN_SOURCE_DIR "/testing/fixtures/product/";
 
 const char kRegistrySection[] =
     "REGISTRY_SECTION\n"
@@ -122,10 +122,8 @@ class InstallationTest : public ::testing::Test {
     ASSERT_TRUE(platform::WriteWholeFile(work_ + "/keys/private_key", privateBlob.data(),
                                          privateBlob.size()));
     WriteTextFile(work_ + "/program.exe", "the installer's program part");
-    // The stand-in programs call glaven-machine.
-    static const std::string path = std::string(GLAVEN_BIN_DIR) + ":" + std::getenv("PATH");
-    setenv("PATH", path.c_str(), 1);
-    setenv("GLAVEN_COMDLL_MARK", (work_ + "/registered.txt").c_str(), 1);
+    testing_support::PutOurProgramsOnPath();
+    testing_support::SetEnvironment("GLAVEN_COMDLL_MARK", work_ + "/registered.txt");
     InitProcessValues();
     SetUpdateMode(false);
   }
@@ -140,9 +138,9 @@ class InstallationTest : public ::testing::Test {
         {kQ7, "GdiPlus.dll", "gdi"},
         {kQ7, "Q7Clean.exe", "clean tool"},
         {kQ7 + "\\glaven_tutorial", "GlavenTutorial.exe", "tutorial"},
-        {kQ7, "q7clean_glaven.exe", "", kFixtures + "q7clean_glaven.exe"},
+        {kQ7, "q7clean_glaven.exe", "", testing_support::ProductStandIn("q7clean_glaven.exe")},
         {kQ7, "Q7MigrationExt.dll", "", GLAVEN_FIXTURE_DIR "/com_server.dll"},
-        {kQ7Temp, "NDISInst.exe", "", kFixtures + filterInstaller},
+        {kQ7Temp, "NDISInst.exe", "", testing_support::ProductStandIn(filterInstaller)},
         {kQ7Temp, "NETIP.INF", "inf"},
         {kQ7Temp, "NETIP_M.INF", "inf m"},
         {kQ7Temp, "TarQ7IpFlt.sys", "driver"},
@@ -263,16 +261,18 @@ TEST_F(InstallationTest, FreshInstallationReportsEveryStepInOrderAndPutsTheProdu
   EXPECT_EQ(CleanupRuns(), 0);
   EXPECT_EQ(ReadTextFile(work_ + "/registered.txt"), "DllRegisterServer\n");
 
-  std::string out;
-  ASSERT_EQ(testing_support::RunCommand("glaven-machine reg query 'HKLM\\SOFTWARE\\Vorantis\\Q7'",
-                                        &out), 0);
-  EXPECT_THAT(out, HasSubstr("InstallDir    REG_SZ    C:\\Program Files\\Vorantis\\Q7"));
-  EXPECT_THAT(out, HasSubstr("Levels    REG_DWORD    0x3"));
-  ASSERT_EQ(testing_support::RunCommand(
-                "glaven-machine reg query 'HKLM\\" + std::string(kNpfsAliasesKey) + "'", &out),
-            0);
-  EXPECT_THAT(out,
-              HasSubstr("ntsvcs_VE1    REG_MULTI_SZ    eventlog_VE1\\0scerpc_VE1\\0svcctl_VE1"));
+  const auto installDir = testing_support::ReadRegistryValue(
+      platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorantis\\Q7", "InstallDir");
+  EXPECT_EQ(installDir.type, platform::REG_SZ);
+  EXPECT_EQ(installDir.data, platform::ToUtf16LeBytes("C:\\Program Files\\Vorantis\\Q7", true));
+  const auto levels = testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE,
+                                                         "SOFTWARE\\Vorantis\\Q7", "Levels");
+  EXPECT_EQ(levels.type, platform::REG_DWORD);
+  EXPECT_EQ(levels.data, (std::vector<uint8_t>{3, 0, 0, 0}));
+  const auto alias = testing_support::ReadRegistryValue(platform::HKEY_LOCAL_MACHINE,
+                                                        kNpfsAliasesKey, "ntsvcs_VE1");
+  EXPECT_EQ(alias.type, platform::REG_MULTI_SZ);
+  EXPECT_EQ(alias.data, platform::MakeMultiString({"eventlog_VE1", "scerpc_VE1", "svcctl_VE1"}));
 
   const std::vector<std::pair<std::string, std::string>> shortcuts = {
       {"Glaven Admin.lnk", "GlavenUI.exe|Glaven Administration"},
@@ -494,7 +494,7 @@ TEST_F(InstallationTest, UpdateMovesAsideWhateverAnEarlierRunLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(Host(kInstall));
+    testing_support::RemoveTempFolder(Host(kInstall));  // the read-only files of a case before too
     platform::RegSetReadOnly(platform::HKEY_LOCAL_MACHINE, sessionManager, false);
     platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, sessionManager);
     fs::create_directories(Host(kInstall));
@@ -937,6 +937,9 @@ class NoWindow : public IWizardFace {
   void ShowSkipBox(bool, bool) override {}
   void SetHeaderTexts(const std::string&, const std::string&) override {}
   void SetPageText(int, int, const std::string&) override {}
+  void SetPageCheck(int, int, bool) override {}
+  WizardControl FocusedControl() const override { return WizardControl::Elsewhere; }
+  void FocusControl(WizardControl) override {}
   platform::BoxAnswer Ask(const Prompt& prompt) override {
     prompts.push_back(prompt.id);
     return prompt.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
@@ -946,10 +949,13 @@ class NoWindow : public IWizardFace {
   void OnRunStarting() override {}
   void ProcessPendingMessages() override { ++pendingCalls; }
   void OnStepStarting() override {}
+  void WhileWaiting() override { ++waits; }
+  void OnRunEnded() override {}
 
   std::vector<PromptId> prompts;
   int endResult = -1;
   int pendingCalls = 0;
+  int waits = 0;  // while the filter installer ran
 };
 
 TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuestion) {
@@ -978,6 +984,8 @@ TEST_F(InstallationTest, TheWizardFlowRunsTheEngineAndEndsThroughItsRestartQuest
     EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Cancel)) << c.what;
     EXPECT_FALSE(flow.IsButtonEnabled(WizardButton::Back)) << c.what;
     EXPECT_FALSE(flow.GetEventList().GetRows().empty()) << c.what;
+    // The window keeps painting while the run waits for the filter installer.
+    EXPECT_EQ(face.waits > 0, c.outcome == RunOutcome::Succeeded) << c.what;
     flow.OnNext();  // OK
     EXPECT_EQ(face.prompts, c.prompts) << c.what;
     EXPECT_EQ(face.endResult, kDialogOk) << c.what;

@@ -19,10 +19,12 @@
 #include "platform/text.h"
 #include "testing/shell_quote.h"
 #include "testing/temp_folder.h"
+#include "testing/served_device.h"
 #include "testing/temp_machine.h"
 #include "testing/watched_program.h"
 
 namespace fs = std::filesystem;
+using testing_support::ServedDevice;
 using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
@@ -38,37 +40,6 @@ const std::string kRefusal =
     "computer, then run setup again.";
 constexpr int kRestartDueStatus = 3010 & 0xFF;
 
-// The product's control device, answering every query until the test ends.
-class ServedDevice {
- public:
-  ServedDevice(const std::string& machineRoot, const std::string& answer)
-      : answer_(platform::ToUtf16LeBytes(answer, true)) {
-    thread_ = std::thread([this] {
-      std::string error;
-      platform::ServeDevice("TARVEADM", &ServedDevice::Answer, this, false, error,
-                            &ServedDevice::Stop);
-    });
-    const fs::path devices = fs::path(machineRoot) / "devices";
-    std::error_code ec;
-    for (int i = 0; i < 500 && (!fs::exists(devices, ec) || fs::is_empty(devices, ec)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~ServedDevice() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  static std::vector<uint8_t> Answer(platform::DWORD, const std::vector<uint8_t>&,
-                                     platform::DWORD, void* context) {
-    return static_cast<ServedDevice*>(context)->answer_;
-  }
-  static bool Stop(void* context) { return static_cast<ServedDevice*>(context)->stop_; }
-
-  std::vector<uint8_t> answer_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 std::vector<std::string> SplitRows(const std::string& text) {
   std::vector<std::string> rows;

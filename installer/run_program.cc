@@ -9,7 +9,8 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 
-bool RunProgram(const std::string& commandLine, bool wait) {
+bool RunProgram(const std::string& commandLine, bool wait,
+                const std::function<void()>& whileWaiting) {
   // The command line goes through a buffer of the platform's path size; longer ones are refused
   // rather than cut.
   if (platform::Utf16Length(commandLine) >= platform::MAX_PATH) {
@@ -19,7 +20,7 @@ bool RunProgram(const std::string& commandLine, bool wait) {
   // A new console of its own, hidden: nothing the program prints reaches a silent run's console.
   platform::Process process;
   if (!process.StartHidden(commandLine)) return false;
-  if (wait) process.Wait();
+  if (wait) process.Wait(whileWaiting);
   return true;
 }
 

@@ -18,9 +18,11 @@
 #include "platform/text.h"
 #include "testing/example_log.h"
 #include "testing/shell_quote.h"
+#include "testing/served_device.h"
 #include "testing/temp_machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::ServedDevice;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
@@ -58,37 +60,6 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
   return lines;
 }
 
-// The product's control device, answering every query until the test ends.
-class ServedDevice {
- public:
-  ServedDevice(const std::string& machineRoot, const std::string& answer)
-      : answer_(platform::ToUtf16LeBytes(answer, true)) {
-    thread_ = std::thread([this] {
-      std::string error;
-      platform::ServeDevice("TARVEADM", &ServedDevice::Answer, this, false, error,
-                            &ServedDevice::Stop);
-    });
-    const fs::path devices = fs::path(machineRoot) / "devices";
-    std::error_code ec;
-    for (int i = 0; i < 500 && (!fs::exists(devices, ec) || fs::is_empty(devices, ec)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~ServedDevice() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  static std::vector<uint8_t> Answer(platform::DWORD, const std::vector<uint8_t>&,
-                                     platform::DWORD, void* context) {
-    return static_cast<ServedDevice*>(context)->answer_;
-  }
-  static bool Stop(void* context) { return static_cast<ServedDevice*>(context)->stop_; }
-
-  std::vector<uint8_t> answer_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 class SilentInstallTest : public ::testing::Test {
  public:

@@ -121,11 +121,11 @@ static void ForgetEarlierFilterResult() {
   platform::RegDeleteValue(key.Get(), kFilterResultValue);
 }
 
-bool InstallNetworkFilter() {
+bool InstallNetworkFilter(const std::function<void()>& whileWaiting) {
   const std::string& temp = GetInstallTempFolder();
   bool succeeded = false;
   ForgetEarlierFilterResult();
-  if (RunProgram(MakeCommandLine(temp + "\\" + kFilterInstallerName), true)) {
+  if (RunProgram(MakeCommandLine(temp + "\\" + kFilterInstallerName), true, whileWaiting)) {
     platform::RegKey key;
     LONG rc = platform::RegOpenKeyEx(platform::HKEY_LOCAL_MACHINE, kFilterResultKey, kKeyAccess,
                                      key.Receive());

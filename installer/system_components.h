@@ -1,6 +1,7 @@
 #pragma once
 // Two set-up steps of a fresh installation that the setup script does not express: the
 // virtual environment's twins of the named-pipe aliases, and the network filter driver.
+#include <functional>
 #include <string>
 
 #include "platform/errors.h"
@@ -21,4 +22,5 @@ bool IsAliasTwinName(const std::string& name);
 // Runs the filter installer from the install temp folder and reads the result it leaves in the
 // registry (NDISSetup = 1 is success); then deletes its INF and driver files and, when empty,
 // the temp folder. False when the program could not be started or did not report success.
-bool InstallNetworkFilter();
+// whileWaiting: as for RunProgram, while the filter installer runs.
+bool InstallNetworkFilter(const std::function<void()>& whileWaiting = {});

@@ -179,8 +179,7 @@ TEST_F(AliasesTest, KeyThatCannotBeOpenedForWritingGivesItsCode) {
 
 TEST(NetworkFilterTest, SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesItsFiles) {
   testing_support::TempMachine machine;
-  static const std::string path = std::string(GLAVEN_BIN_DIR) + ":" + std::getenv("PATH");
-  setenv("PATH", path.c_str(), 1);
+  testing_support::PutOurProgramsOnPath();
   InitProcessValues();
   const std::string temp = machine.Host(GetInstallTempFolder());
   struct Case {
@@ -201,7 +200,7 @@ TEST(NetworkFilterTest, SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesIts
     for (const char* file : {"NETIP.INF", "NETIP_M.INF", "TarQ7IpFlt.sys"})
       testing_support::WriteTextFile(temp + "/" + file, "x");
     if (*c.installer)
-      fs::copy_file(std::string(GLAVEN_SOURCE_DIR "/testing/fixtures/product/") + c.installer,
+      fs::copy_file(testing_support::ProductStandIn(c.installer),
                     temp + "/NDISInst.exe");
 
     EXPECT_EQ(InstallNetworkFilter(), c.result) << c.installer;
@@ -224,7 +223,7 @@ TEST(NetworkFilterTest, SucceedsOnlyWhenTheInstallerWritesOneAndAlwaysRemovesIts
     fs::create_directories(temp);
     fs::remove(temp + "/NDISInst.exe");
     if (*installer)
-      fs::copy_file(std::string(GLAVEN_SOURCE_DIR "/testing/fixtures/product/") + installer,
+      fs::copy_file(testing_support::ProductStandIn(installer),
                     temp + "/NDISInst.exe");
     EXPECT_FALSE(InstallNetworkFilter()) << installer;
   }

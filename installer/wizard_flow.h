@@ -4,8 +4,9 @@
 // the exit question, the run started by Finish, the end of the wizard and the exit code. A face
 // (IWizardFace) shows it and forwards the user's clicks and keys to the On... operations below.
 //
-// Threads: everything runs on the interface thread; the run blocks it and lets the face pump
-// messages, so clicks may arrive here while the run goes on.
+// Threads: everything runs on the interface thread; the run blocks it and lets the face paint.
+// From Finish until the run has returned the wizard takes nothing from the user: Cancel is
+// disabled, and whatever the face forwards meanwhile is ignored.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,11 +24,17 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
 
   // The installation of the package in packagePath (empty: the program's own file).
   explicit CWizardFlow(IWizardFace& face, std::string packagePath = std::string());
-  CWizardFlow(IWizardFace& face, const RunMaker& makeRun);
+  // noticeRunner: runs the pre-setup notice and says whether the user cancelled there.
+  CWizardFlow(IWizardFace& face, const RunMaker& makeRun,
+              std::function<bool()> noticeRunner = std::function<bool()>());
   ~CWizardFlow() override;
   CWizardFlow(const CWizardFlow&) = delete;
   CWizardFlow& operator=(const CWizardFlow&) = delete;
 
+  // The pre-setup notice, while the face's window initialises and before any page exists.
+  // True when the user cancelled there: the face then makes nothing more, and the exit code
+  // says so.
+  bool RunPreSetupNotice();
   // The face's window and its page windows exist: the pages initialise, the first one shows.
   void Start();
 
@@ -40,6 +47,12 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   void OnEnterInPage();      // Enter with the focus inside the current page
   void OnEscape();           // Escape anywhere in the wizard: the current page decides
   void OnOkCommand() override;  // the dialog's OK command: OK on the last page
+  // Enter or Escape, with the keyboard on `focus`. The flow always takes the key (the face
+  // drops it): Escape is the page's; Enter on a frame button presses it, inside the page it is
+  // the page's, anywhere else the OK command.
+  void OnKey(WizardKey key, WizardControl focus);
+  // Where the keyboard goes when the wizard's window first shows.
+  WizardControl GetStartingFocus() const { return WizardControl::Page; }
 
   // IWizardFrame (the pages')
   void EnableBack(bool enable) override;
@@ -47,6 +60,7 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   bool IsNextEnabled() const override { return m_bNextEnabled; }
   void SetHeaderTexts(const std::string& title, const std::string& subtitle) override;
   void SetPageText(int controlId, const std::string& text) override;
+  void SetPageCheck(const CWizardPage& page, int controlId, bool checked) override;
 
   int GetCurrentPage() const { return m_nCurrentPage; }
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -62,10 +76,13 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   bool IsSkipBoxChecked() const { return m_bSkipChecked; }
 
   bool HasEnded() const { return m_nEndResult != 0; }
+  // From Finish until the run has returned.
+  bool IsRunning() const { return m_bRunning; }
   int GetEndResult() const { return m_nEndResult; }  // kDialogOk, kDialogCancel, 0 while open
   const IInstallationRun& GetRun() const { return *m_pRun; }
   RunOutcome GetOutcome() const { return m_pRun->GetOutcome(); }
-  // What the process ends with once the wizard has closed.
+  // What the process ends with once the wizard has closed, however it closed: a run that
+  // succeeded but ended without its restart question being answered leaves the restart due.
   int GetExitCode() const;
 
  private:
@@ -73,6 +90,12 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   void ShowCurrentPage();
   void SetNextCaption(const std::string& caption);
   void EnableButton(WizardButton button, bool enable);
+  // The keyboard after a page change: it stays on Back or Next while they can be pressed again,
+  // else goes to the page, or to Next when the page has nothing for it.
+  void PlaceFocus();
+  void RunInstallation();
+  void Finish();
+  int IndexOf(const CWizardPage& page) const;
   bool IsLastPage() const { return m_nCurrentPage == GetPageCount() - 1; }
 
   // IInstallationHost (the run's)
@@ -81,6 +104,7 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   void OnRecordProgress(size_t, size_t) override {}
   void ProcessPendingMessages() override { m_face.ProcessPendingMessages(); }
   void OnStepStarting() override { m_face.OnStepStarting(); }
+  void WhileWaiting() override { m_face.WhileWaiting(); }
   void EndDialog(int result) override;
 
   IWizardFace& m_face;
@@ -89,6 +113,7 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   CSummaryPageModel* m_pSummary = nullptr;
   CProgressPageModel* m_pProgress = nullptr;
   std::unique_ptr<IInstallationRun> m_pRun;
+  std::function<bool()> m_noticeRunner;
   int m_nCurrentPage = 0;
   int m_nActivating = 0;  // the page whose OnActivatePage runs
   bool m_bBackEnabled = true;
@@ -98,4 +123,6 @@ class CWizardFlow : public IWizardFrame, private IInstallationHost {
   bool m_bSkipShown = false;
   bool m_bSkipChecked = false;
   int m_nEndResult = 0;
+  bool m_bRunning = false;
+  bool m_bFinishCalled = false;  // the run's end (the restart question) has been asked
 };

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/resource_ids.h"
 #include "installer/exit_codes.h"
 
 using testing::ElementsAre;
@@ -40,6 +41,11 @@ class RecordingFace : public IWizardFace {
   void SetPageText(int page, int controlId, const std::string& text) override {
     pageTexts.push_back({page, controlId, text});
   }
+  void SetPageCheck(int page, int controlId, bool checked) override {
+    checks[{page, controlId}] = checked;
+  }
+  WizardControl FocusedControl() const override { return focus; }
+  void FocusControl(WizardControl control) override { focus = control; }
   platform::BoxAnswer Ask(const Prompt& prompt) override {
     asked.push_back(prompt.text);
     askedIds.push_back(prompt.id);
@@ -55,6 +61,8 @@ class RecordingFace : public IWizardFace {
     }
   }
   void OnStepStarting() override {}
+  void WhileWaiting() override { ++waits; }
+  void OnRunEnded() override { runEndedOnPage = shownPage; }
 
   struct PageText {
     int page, control;
@@ -79,6 +87,10 @@ class RecordingFace : public IWizardFace {
   platform::BoxAnswer answer = platform::BoxAnswer::No;
   std::vector<int> endResults;
   int runStartedOnPage = -1;
+  int runEndedOnPage = -1;
+  int waits = 0;
+  std::map<std::pair<int, int>, bool> checks;  // (page, control) -> ticked
+  WizardControl focus = WizardControl::Elsewhere;
   std::function<void()> duringRun;  // once, when the run first lets the window work
 };
 
@@ -92,6 +104,7 @@ class ScriptedRun : public IInstallationRun {
     ++m_runs;
     m_list.AddMessage(EVENT_INFO, "a row");
     m_host.ProcessPendingMessages();
+    m_host.WhileWaiting();
     m_host.EnableNext(true);
     m_host.EnableCancel(false);
     m_outcome = m_planned;
@@ -131,7 +144,7 @@ std::ostream& operator<<(std::ostream& out, const Buttons& b) {
 const Buttons kLicenseLocked{0, false, "Next", false, true};
 const Buttons kLicenseAccepted{0, false, "Next", true, true};
 const Buttons kSummary{1, true, "Finish", true, true};
-const Buttons kInstalling{2, false, "OK", false, true};
+const Buttons kInstalling{2, false, "OK", false, false};
 const Buttons kDone{2, false, "OK", true, false};
 
 class WizardFlowTest : public testing::Test {
@@ -283,18 +296,148 @@ TEST_F(WizardFlowTest, NoToTheExitQuestionLeavesEverythingAndYesEndsWithCancel) 
   EXPECT_EQ(face.asked.size(), 4u);
 }
 
-TEST_F(WizardFlowTest, YesToCancelDuringTheRunEndsOnceAndTheRunGoesToItsEnd) {
+TEST_F(WizardFlowTest, NothingTheUserDoesDuringTheRunActsAndCancelStaysDisabled) {
   GoToSummary();
   face.answer = platform::BoxAnswer::Yes;
-  face.duringRun = [&] { flow.OnCancel(); };
+  face.focus = WizardControl::Next;
+  face.duringRun = [&] {
+    EXPECT_TRUE(flow.IsRunning());
+    flow.OnCancel();
+    flow.OnEscape();
+    flow.OnNext();
+    flow.OnBack();
+    flow.OnOkCommand();
+    flow.OnEnterInPage();
+    for (WizardControl focus : {WizardControl::Back, WizardControl::Next, WizardControl::Cancel,
+                                WizardControl::SkipBox, WizardControl::Page,
+                                WizardControl::Elsewhere}) {
+      flow.OnKey(WizardKey::Enter, focus);
+      flow.OnKey(WizardKey::Escape, focus);
+    }
+  };
   flow.OnNext();
-  EXPECT_THAT(face.asked, ElementsAre(kExitQuestion));
-  EXPECT_THAT(face.endResults, ElementsAre(kDialogCancel));
-  EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(flow.GetProgressPage().m_bFinished);
+  EXPECT_THAT(face.asked, IsEmpty());
+  EXPECT_THAT(face.endResults, IsEmpty());
   EXPECT_EQ(finishes, 0);
-  // The run succeeded, so the process says so even though the wizard was cancelled.
+  EXPECT_EQ(face.waits, 1) << "the run's waits do not reach the face";
+  EXPECT_EQ(face.runEndedOnPage, 2);
+  EXPECT_FALSE(flow.IsRunning());
+  EXPECT_EQ(State(), kDone);
+  // Closed now by anything but OK (the system ends the program): the restart is still due.
+  EXPECT_EQ(flow.GetExitCode(), kExitRestartDue);
+  flow.OnKey(WizardKey::Enter, WizardControl::Page);
+  EXPECT_EQ(finishes, 1);
   EXPECT_EQ(flow.GetExitCode(), kExitSuccess);
+}
+
+// Enter and Escape as the faces report them: the key, and where the keyboard is.
+TEST_F(WizardFlowTest, EnterAndEscapeByPageAndFocus) {
+  enum Effect { Stays, Forward, Backward, Asks, Finishes };
+  struct Case {
+    int page;  // 0 not accepted, 1 accepted, 2 summary, 3 done
+    WizardKey key;
+    WizardControl focus;
+    Effect effect;
+  };
+  using K = WizardKey;
+  using F = WizardControl;
+  const Case cases[] = {
+      {0, K::Enter, F::Page, Stays},        {0, K::Enter, F::Elsewhere, Stays},
+      {0, K::Enter, F::Cancel, Asks},       {0, K::Escape, F::Page, Asks},
+      {0, K::Escape, F::Next, Asks},        {1, K::Enter, F::Page, Forward},
+      {1, K::Enter, F::Next, Forward},      {1, K::Enter, F::SkipBox, Stays},
+      {1, K::Enter, F::Elsewhere, Stays},   {1, K::Enter, F::Back, Stays},
+      {2, K::Enter, F::Next, Forward},      {2, K::Enter, F::Back, Backward},
+      {2, K::Enter, F::Page, Stays},        {2, K::Enter, F::Elsewhere, Stays},
+      {2, K::Escape, F::Elsewhere, Asks},   {2, K::Enter, F::Cancel, Asks},
+      {3, K::Enter, F::Page, Finishes},     {3, K::Enter, F::Next, Finishes},
+      {3, K::Enter, F::Elsewhere, Finishes}, {3, K::Escape, F::Page, Stays},
+      {3, K::Enter, F::Cancel, Stays},      {3, K::Enter, F::Back, Stays},
+  };
+  for (const Case& c : cases) {
+    RecordingFace face;
+    int runs = 0, finishes = 0;
+    CWizardFlow flow(face, [&](IInstallationHost& host, CEventList& list) {
+      return std::make_unique<ScriptedRun>(host, list, RunOutcome::Succeeded, runs, finishes);
+    });
+    flow.Start();
+    if (c.page >= 1) flow.GetLicensePage().SetAccepted(true);
+    if (c.page >= 2) flow.OnNext();
+    if (c.page >= 3) flow.OnNext();
+    const int page = flow.GetCurrentPage();
+    flow.OnKey(c.key, c.focus);
+    const Effect effect = !face.asked.empty()               ? Asks
+                          : finishes > 0                    ? Finishes
+                          : flow.GetCurrentPage() > page    ? Forward
+                          : flow.GetCurrentPage() < page    ? Backward
+                                                            : Stays;
+    EXPECT_EQ(effect, c.effect) << "page state " << c.page << ", key "
+                                << static_cast<int>(c.key) << ", focus "
+                                << static_cast<int>(c.focus);
+  }
+}
+
+TEST_F(WizardFlowTest, TheKeyboardStaysOnBackOrNextWhileTheyWorkElseGoesToThePage) {
+  EXPECT_EQ(face.focus, WizardControl::Page) << "the wizard starts on the agreement";
+  EXPECT_EQ(flow.GetStartingFocus(), WizardControl::Page);
+  flow.GetLicensePage().SetAccepted(true);
+  // Enter in the page: the summary has nothing for the keyboard, Next takes it.
+  flow.OnKey(WizardKey::Enter, WizardControl::Page);
+  EXPECT_EQ(face.focus, WizardControl::Next);
+  face.focus = WizardControl::Back;
+  flow.OnBack();
+  EXPECT_EQ(face.focus, WizardControl::Page) << "Back is disabled on the first page";
+  face.focus = WizardControl::Next;
+  flow.OnNext();
+  EXPECT_EQ(face.focus, WizardControl::Next) << "a click on Next keeps it there";
+  face.focus = WizardControl::Back;
+  flow.OnBack();
+  face.focus = WizardControl::Next;
+  flow.OnNext();
+  WizardControl duringRun = WizardControl::Elsewhere;
+  face.duringRun = [&] { duringRun = face.focus; };
+  flow.OnNext();
+  EXPECT_EQ(duringRun, WizardControl::Page) << "Finish, now disabled, kept the keyboard";
+  // Refusing the agreement takes the keyboard off Next as it disables it.
+  RecordingFace other;
+  int runs = 0, finishes = 0;
+  CWizardFlow second(other, [&](IInstallationHost& host, CEventList& list) {
+    return std::make_unique<ScriptedRun>(host, list, RunOutcome::Succeeded, runs, finishes);
+  });
+  second.Start();
+  second.GetLicensePage().SetAccepted(true);
+  other.focus = WizardControl::Next;
+  second.GetLicensePage().SetAccepted(false);
+  EXPECT_EQ(other.focus, WizardControl::Page);
+}
+
+TEST_F(WizardFlowTest, TheLicenseStartsNotAcceptedAndEachChoiceClearsTheOther) {
+  using Checks = std::map<std::pair<int, int>, bool>;
+  EXPECT_EQ(face.checks, (Checks{{{0, IDC_ACCEPT}, false}, {{0, IDC_DECLINE}, true}}));
+  flow.GetLicensePage().SetAccepted(true);
+  EXPECT_EQ(face.checks, (Checks{{{0, IDC_ACCEPT}, true}, {{0, IDC_DECLINE}, false}}));
+  flow.GetLicensePage().SetAccepted(false);
+  EXPECT_EQ(face.checks, (Checks{{{0, IDC_ACCEPT}, false}, {{0, IDC_DECLINE}, true}}));
+}
+
+TEST(WizardFlowNotice, ACancelInTheNoticeEndsWithOne) {
+  for (bool cancelled : {true, false}) {
+    RecordingFace face;
+    int runs = 0, finishes = 0, notices = 0;
+    CWizardFlow flow(
+        face,
+        [&](IInstallationHost& host, CEventList& list) {
+          return std::make_unique<ScriptedRun>(host, list, RunOutcome::Succeeded, runs, finishes);
+        },
+        [&] {
+          ++notices;
+          return cancelled;
+        });
+    EXPECT_EQ(flow.RunPreSetupNotice(), cancelled);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(face.shownPage, -1) << "the notice showed a page";
+    EXPECT_EQ(flow.GetExitCode(), kExitCancelled);
+  }
 }
 
 class FailedRunFlowTest : public WizardFlowTest {

@@ -4,10 +4,7 @@
 
 #include "installer/process_values.h"
 
-void CLicensePageModel::OnInitPage() {
-  m_bAccepted = false;
-  m_frame.EnableNext(false);
-}
+void CLicensePageModel::OnInitPage() { SetAccepted(false); }
 
 void CLicensePageModel::OnActivatePage() { m_frame.SetHeaderTexts(kTitle, kSubtitle); }
 
@@ -17,6 +14,9 @@ void CLicensePageModel::OnOK() {
 
 void CLicensePageModel::SetAccepted(bool accepted) {
   m_bAccepted = accepted;
+  // The two buttons sit in groups of their own in the template: nothing clears the other.
+  m_frame.SetPageCheck(*this, IDC_ACCEPT, accepted);
+  m_frame.SetPageCheck(*this, IDC_DECLINE, !accepted);
   m_frame.EnableNext(accepted);
 }
 

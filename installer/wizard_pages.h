@@ -7,6 +7,8 @@
 #include "core/resource_ids.h"
 #include "events/event_list.h"
 
+class CWizardPage;
+
 // The wizard frame as its pages see it (CWizardFlow).
 class IWizardFrame {
  public:
@@ -20,6 +22,8 @@ class IWizardFrame {
   virtual void SetHeaderTexts(const std::string& title, const std::string& subtitle) = 0;
   // Sets the text of a control on the page being activated.
   virtual void SetPageText(int controlId, const std::string& text) = 0;
+  // Ticks or clears an option button or check box of the page.
+  virtual void SetPageCheck(const CWizardPage& page, int controlId, bool checked) = 0;
 };
 
 class CWizardPage {
@@ -46,6 +50,9 @@ class CWizardPage {
   virtual void OnOK() {}
   // Escape inside the page: the exit question by default.
   virtual void OnCancel() { m_frame.OnCancel(); }
+  // Whether the page has a control for the keyboard (where it goes when the page is shown);
+  // a page without one leaves it to Next.
+  virtual bool TakesKeyboard() const { return true; }
 
  protected:
   IWizardFrame& m_frame;
@@ -64,10 +71,12 @@ class CLicensePageModel : public CWizardPage {
 
   explicit CLicensePageModel(IWizardFrame& frame) : CWizardPage(frame, kTemplate) {}
 
+  // The page starts with "I do not a&ccept the agreement" ticked and Next disabled.
   void OnInitPage() override;
   void OnActivatePage() override;
   void OnOK() override;
-  // A click on "I &accept the agreement" (true) or "I do not a&ccept the agreement" (false).
+  // A click on "I &accept the agreement" (true) or "I do not a&ccept the agreement" (false):
+  // the one ticked, the other cleared, Next enabled only for the first.
   void SetAccepted(bool accepted);
   bool IsAccepted() const { return m_bAccepted; }
 
@@ -84,6 +93,7 @@ class CSummaryPageModel : public CWizardPage {
   explicit CSummaryPageModel(IWizardFrame& frame) : CWizardPage(frame, kTemplate) {}
 
   void OnActivatePage() override;
+  bool TakesKeyboard() const override { return false; }
 
   static std::string Title();  // "Glaven Setup Summary"
   static const char* Subtitle();

@@ -1,5 +1,6 @@
 #pragma once
 // Processes started from Windows command lines.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class Process {
   bool StartHidden(const std::string& commandLine);
   // Waits without limit.
   bool Wait();
+  // Waits without limit, calling whileWaiting whenever the thread's windows have messages
+  // (Windows) or every few milliseconds (here), so that a window can paint meanwhile. It runs on
+  // the waiting thread and must not block.
+  bool Wait(const std::function<void()>& whileWaiting);
   // Exit code after Wait (a crash gives 0xC0000005-like codes: 0xC0000000 | signal);
   // STILL_ACTIVE (259) while the process runs.
   bool GetExitCode(DWORD& code) const;

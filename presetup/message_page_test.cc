@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_machine.h"
+
 namespace {
 
 const char kBuilt[] = "https://www.vorantis.example/glaven/notice.html?ver=1.05.1025";
@@ -25,7 +27,7 @@ TEST(MessagePage, TheServerCanBeReplacedThePathAndVersionStay) {
 }
 
 TEST(MessagePage, TheBuiltAddressCarriesTheVersion) {
-  unsetenv(kMessageServerVariable);
+  testing_support::SetEnvironment(kMessageServerVariable, "");
   EXPECT_NE(MessagePageUrl().find("ver=1.05.1025"), std::string::npos) << MessagePageUrl();
   EXPECT_EQ(MessagePageUrl().rfind("https://", 0), 0u) << MessagePageUrl();
 }

@@ -17,4 +17,4 @@ packages=("g++-mingw-w64-${arch//_/-}-posix" "binutils-mingw-w64-${arch//_/-}" g
 bash scripts/install_packages.sh "${packages[@]}"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-w64-$arch.cmake" >/dev/null
-cmake --build "$out" -j "$(nproc)" -- --quiet
+cmake --build "$out" -j "${GLAVEN_JOBS:-$(nproc)}" -- --quiet

@@ -8,14 +8,24 @@
 #   notice.png (the pre-setup notice, natively: Wine has no HTML engine here),
 #   license.png, exit_question.png, accepted.png, summary.png, progress.png (taken while the
 #   installation runs), done.png, restart.png    the wizard installing the example, by keys
+# GLAVEN_WIN32_ARCH=i686 takes the 32-bit build (build-win32-i686/, in a WINEARCH=win32 prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top="$PWD"
-bash scripts/build-win32.sh
-bin="$top/build-win32/bin"
-fixtures="$top/build-win32/fixtures"
-out="$(mkdir -p "${1:-build-win32/screenshots}" && cd "${1:-build-win32/screenshots}" && pwd)"
-work="$top/build-win32/wine/screenshots"
+arch="${GLAVEN_WIN32_ARCH:-x86_64}"
+case "$arch" in
+  x86_64) build=build-win32 WINEARCH=win64 ;;
+  i686) build=build-win32-i686 WINEARCH=win32 ;;
+  *) echo "screenshots-win32.sh: GLAVEN_WIN32_ARCH is x86_64 or i686, not $arch" >&2; exit 2 ;;
+esac
+export WINEARCH
+# Before any prefix is made: a prefix made without the 32-bit loader cannot run 32-bit programs.
+bash scripts/install_wine32.sh
+GLAVEN_WIN32_ARCH="$arch" bash scripts/build-win32.sh
+bin="$top/$build/bin"
+fixtures="$top/$build/fixtures"
+out="$(mkdir -p "${1:-$build/screenshots}" && cd "${1:-$build/screenshots}" && pwd)"
+work="$top/$build/wine/screenshots"
 mkdir -p "$work"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 source scripts/wine-windows.sh

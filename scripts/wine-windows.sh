@@ -11,6 +11,11 @@ wine_prefixes=()
 # Windows XP, no crash dialog, the pipe aliases that XP has and Wine lacks. Its server keeps
 # running until wine_finish.
 wine_new_prefix() {
+  # Made without the 32-bit loader, a prefix never runs 32-bit programs, not even later.
+  if [ ! -x /usr/lib/wine/wine ]; then
+    echo "wine_new_prefix: the 32-bit Wine loader is missing: run scripts/install_wine32.sh first" >&2
+    return 1
+  fi
   rm -rf "$1"
   mkdir -p "$1"
   wine_prefixes+=("$1")

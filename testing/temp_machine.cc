@@ -40,6 +40,22 @@ std::string TempMachine::Host(const std::string& windowsPath) const {
   return host;
 }
 
+std::string ProductStandIn(const std::string& name) {
+  return std::string(GLAVEN_SOURCE_DIR) + "/testing/fixtures/product/" + name;
+}
+
+void PutOurProgramsOnPath() {
+  static const std::string path = std::string(GLAVEN_BIN_DIR) + ":" + std::getenv("PATH");
+  setenv("PATH", path.c_str(), 1);
+}
+
+void SetEnvironment(const std::string& name, const std::string& value) {
+  if (value.empty())
+    unsetenv(name.c_str());
+  else
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
 int RunCommand(const std::string& command, std::string* output) {
   // Our programs come first on PATH for every command of the line, and everything printed is kept.
   std::string full = "export PATH='" GLAVEN_BIN_DIR "':\"$PATH\"; { " + command + "\n} 2>&1";

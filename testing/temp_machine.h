@@ -30,8 +30,15 @@ class TempMachine {
 // status and what it printed on standard output and standard error together.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
-// Path of one of our programs in the build tree.
+// Path of one of our programs in the build tree (name without ".exe").
 std::string ProgramPath(const std::string& name);
+// Path of a stand-in product program ("NDISInst.exe"): the image's are scripts that call
+// glaven-machine, Windows' are programs that work on the test root of the test that runs them.
+std::string ProductStandIn(const std::string& name);
+// Puts our programs first on PATH, for the image's stand-ins (nothing to do on Windows).
+void PutOurProgramsOnPath();
+// Sets a variable of this process's environment, for the programs it starts; empty removes it.
+void SetEnvironment(const std::string& name, const std::string& value);
 
 std::string ReadTextFile(const std::string& hostPath);
 std::vector<uint8_t> ReadBytes(const std::string& hostPath);

@@ -8,7 +8,13 @@
 
 namespace testing_support {
 
-std::string ProgramPath(const std::string& name) { return std::string(GLAVEN_BIN_DIR) + "/" + name; }
+std::string ProgramPath(const std::string& name) {
+#ifdef _WIN32
+  return std::string(GLAVEN_BIN_DIR) + "/" + name + ".exe";
+#else
+  return std::string(GLAVEN_BIN_DIR) + "/" + name;
+#endif
+}
 
 std::string ReadTextFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);

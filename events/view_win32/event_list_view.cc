@@ -10,8 +10,6 @@ namespace {
 constexpr int kIconSize = 16;
 // The icon and the margin the control leaves beside it.
 constexpr int kTypeColumnWidth = kIconSize + 4;
-// Wide enough for "00:00:00" in the dialog's font, in dialog units.
-constexpr int kTimeColumnUnits = 53;
 // The margin the control leaves around a cell's text, in pixels.
 constexpr int kCellMargin = 12;
 constexpr wchar_t kViewProperty[] = L"GlavenEventListView";
@@ -19,6 +17,7 @@ constexpr wchar_t kViewProperty[] = L"GlavenEventListView";
 // The stock icons of the three kinds, in kind order (the kind is the image index).
 HIMAGELIST MakeKindIcons() {
   HIMAGELIST icons = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 3, 0);
+  if (!icons) return nullptr;  // rows then show without their kind icons
   // IDI_WARNING, IDI_ERROR, IDI_INFORMATION, as wide resource names.
   const LPCWSTR ids[] = {MAKEINTRESOURCEW(32515), MAKEINTRESOURCEW(32513),
                          MAKEINTRESOURCEW(32516)};
@@ -77,15 +76,26 @@ int ClientWidth(HWND list) {
 
 int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
+int TextWidth(HWND list, const std::wstring& text) {
+  return static_cast<int>(
+             SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str()))) +
+         kCellMargin;
+}
+
 }  // namespace
 
 CEventListView::CEventListView(HWND list, CEventList& model) : m_hList(list), m_model(model) {
+  // The view owns the icons: the control must not destroy them as well, whichever goes first.
+  const LONG_PTR style = GetWindowLongPtrW(m_hList, GWL_STYLE);
+  if (!(style & LVS_SHAREIMAGELISTS))
+    SetWindowLongPtrW(m_hList, GWL_STYLE, style | LVS_SHAREIMAGELISTS);
   m_hIcons = MakeKindIcons();
-  SendMessageW(m_hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_hIcons));
+  if (m_hIcons)
+    SendMessageW(m_hList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_hIcons));
   // The names are never shown (no header); they name the columns for tools that read them.
   InsertColumn(m_hList, kTypeColumn, L"_Type_", LVCFMT_LEFT, kTypeColumnWidth);
-  InsertColumn(m_hList, kTimeColumn, L"_MessageTime_", LVCFMT_CENTER,
-               DialogUnitsToPixels(kTimeColumnUnits));
+  // As wide as a time in the list's font from the start, so that its text never moves.
+  InsertColumn(m_hList, kTimeColumn, L"_MessageTime_", LVCFMT_CENTER, TextWidth(m_hList, L"00:00:00"));
   InsertColumn(m_hList, kTextColumn, L"_MessageText_", LVCFMT_LEFT, 0);
   const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
   SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
@@ -108,7 +118,7 @@ CEventListView::~CEventListView() {
     // The list would draw from an image list that is gone.
     SendMessageW(m_hList, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   }
-  ImageList_Destroy(m_hIcons);
+  if (m_hIcons) ImageList_Destroy(m_hIcons);
 }
 
 LRESULT CALLBACK CEventListView::ListProc(HWND hwnd, UINT message, WPARAM wParam,
@@ -118,13 +128,6 @@ LRESULT CALLBACK CEventListView::ListProc(HWND hwnd, UINT message, WPARAM wParam
   const LRESULT result = CallWindowProcW(view->m_pOriginalProc, hwnd, message, wParam, lParam);
   if (message == WM_SIZE) view->FitColumns();
   return result;
-}
-
-int CEventListView::DialogUnitsToPixels(int units) const {
-  RECT rect = {0, 0, units, 0};
-  if (MapDialogRect(GetParent(m_hList), &rect)) return rect.right;
-  // Not in a dialog: the system font's units.
-  return MulDiv(units, LOWORD(GetDialogBaseUnits()), 4);
 }
 
 void CEventListView::AppendRow(const EventRow& row) {
@@ -138,7 +141,13 @@ void CEventListView::AppendRow(const EventRow& row) {
   if (index < 0) return;
   SetCellText(m_hList, index, kTimeColumn, platform::win32::Wide(row.strTime));
   // Set as it stands: the text was formatted by the model and is never a format here.
-  SetCellText(m_hList, index, kTextColumn, platform::win32::Wide(row.strMessage));
+  const std::wstring text = platform::win32::Wide(row.strMessage);
+  SetCellText(m_hList, index, kTextColumn, text);
+  // A row longer than the column widens it, so that the list scrolls sideways to it rather
+  // than cutting it; one measure per row.
+  const int width = TextWidth(m_hList, text);
+  if (width > SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, kTextColumn, 0))
+    SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, kTextColumn, width);
 }
 
 void CEventListView::ShowNewest() {
@@ -166,9 +175,6 @@ void CEventListView::FitColumns() {
   SendMessageW(m_hList, WM_SETREDRAW, FALSE, 0);
   const int typeWidth =
       static_cast<int>(SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, kTypeColumn, 0));
-  // The time column fits its text once there is some.
-  if (RowCount(m_hList) > 0)
-    SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, kTimeColumn, LVSCW_AUTOSIZE);
   const int timeWidth =
       static_cast<int>(SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, kTimeColumn, 0));
   // The text column takes the rest, less room for a vertical scroll bar so that one appearing

@@ -41,7 +41,6 @@ class CEventListView : public IEventListObserver {
   static LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void AppendRow(const EventRow& row);
   void ShowNewest();
-  int DialogUnitsToPixels(int units) const;
 
   HWND m_hList;
   CEventList& m_model;

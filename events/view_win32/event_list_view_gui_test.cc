@@ -169,10 +169,14 @@ TEST_F(EventListViewTest, ColumnsShareTheWidthAndLongTextsShowAsTips) {
   EXPECT_LE(all, client.right) << "no sideways scrolling for short rows";
   EXPECT_GE(all, client.right - GetSystemMetrics(SM_CXVSCROLL) - 1);
 
-  // A column narrower than its text cuts it: the tip shows it whole; the short one needs none.
+  // A row added later that is longer than the column widens it: the list scrolls sideways to
+  // it instead of cutting it with "...", and the time column keeps its width.
   AddEvent(list, EVENT_INFO, "%s", longText);
-  SendMessageW(hList, LVM_SETCOLUMNWIDTH, CEventListView::kTextColumn, 100);
-  EXPECT_EQ(TipOfRow(view, 1), longText);
+  const std::wstring wide(longText.begin(), longText.end());
+  EXPECT_GT(ColumnWidth(hList, CEventListView::kTextColumn),
+            SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+  EXPECT_EQ(ColumnWidth(hList, CEventListView::kTimeColumn), time);
+  EXPECT_EQ(TipOfRow(view, 1), "") << "a row shown whole needs no tip";
   EXPECT_EQ(TipOfRow(view, 0), "");
 }
 

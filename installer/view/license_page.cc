@@ -14,15 +14,9 @@ bool CLicenseDialog::OnInitDialog() {
   m_pDoNotAccept = new wxRadioButton(this, IDC_DECLINE, "I do not a&ccept the agreement",
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   m_pAccept = new wxRadioButton(this, IDC_ACCEPT, "I &accept the agreement");
-  m_pDoNotAccept->SetValue(true);
-  m_pAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
-    m_pDoNotAccept->SetValue(false);
-    m_model.SetAccepted(true);
-  });
-  m_pDoNotAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
-    m_pAccept->SetValue(false);
-    m_model.SetAccepted(false);
-  });
+  // Which one starts ticked, and that each clears the other, is the page's rule.
+  m_pAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_model.SetAccepted(true); });
+  m_pDoNotAccept->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_model.SetAccepted(false); });
 
   const int margin = FromDIP(10);
   auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "testing/driver_script.h"
 #include "testing/temp_machine.h"
 
 namespace {
@@ -11,6 +12,17 @@ namespace {
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
 using testing_support::TempMachine;
+
+// Spaces and line breaks as one space: OCR breaks lines where the box does.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (space && (line.empty() || line.back() == ' ')) continue;
+    line += space ? ' ' : c;
+  }
+  return line;
+}
 
 TEST(MessageBoxWindow, RefusalShowsAWindowUnderADisplay) {
   TempMachine machine("5.0");
@@ -25,28 +37,20 @@ TEST(MessageBoxWindow, RefusalShowsAWindowUnderADisplay) {
             0)
       << output;
 
-  // The window's caption shows in the window tree once it is mapped; then the screen is taken.
+  // The box, once it is drawn and still, as OCR reads it; then the program is ended.
   const std::string script =
-      "cd '" + dir + "' || exit 1\n"
-      "export GSETTINGS_BACKEND=memory HOME='" + dir + "'\n"
+      "xd_private_home \"$PWD/home\"\n"
       "./setup.exe 2>err.txt &\n"
-      "pid=$!\n"
-      "for i in $(seq 100); do\n"
-      "  xwininfo -root -tree 2>/dev/null | grep -q GlavenSetup && break\n"
-      "  sleep 0.2\n"
-      "done\n"
-      "sleep 0.5\n"
-      "xwininfo -root -tree > tree.txt\n"
-      "import -window root shot.png\n"
-      "convert shot.png -format '%[fx:mean]' info: > mean.txt\n"
-      "kill $pid; wait $pid; exit 0";
-  testing_support::WriteTextFile(dir + "/show.sh", script + "\n");
-  ASSERT_EQ(RunCommand("xvfb-run -a -s '-screen 0 800x600x24' sh '" + dir + "/show.sh'", &output), 0)
-      << output;
+      "pid=$!; XD_PID=$pid\n"
+      "box=$(xd_window GlavenSetup) || { kill $pid; exit 1; }\n"
+      "xd_shot \"$box\" box.png || { kill $pid; exit 1; }\n"
+      "convert box.png -colorspace Gray -resize 200% png:- |\n"
+      "  OMP_THREAD_LIMIT=1 tesseract - - >text.txt 2>/dev/null\n"
+      "kill $pid; wait $pid; exit 0\n";
+  ASSERT_EQ(testing_support::RunDriverScript(dir, script, output), 0) << output;
 
-  EXPECT_NE(ReadTextFile(dir + "/tree.txt").find("GlavenSetup"), std::string::npos)
-      << "no message box window was shown";
-  EXPECT_GT(std::stod("0" + ReadTextFile(dir + "/mean.txt")), 0.02) << "the screen stayed black";
+  EXPECT_NE(OneLine(ReadTextFile(dir + "/text.txt")).find("requires Windows XP"), std::string::npos)
+      << "the box does not show the refusal; OCR read: " << ReadTextFile(dir + "/text.txt");
   EXPECT_EQ(ReadTextFile(dir + "/err.txt").find("requires Windows XP"), std::string::npos)
       << "the refusal went to standard error instead of a window";
 }

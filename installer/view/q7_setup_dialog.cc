@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/iconbndl.h>
 #include <wx/statline.h>
@@ -44,6 +46,30 @@ wxRect DialogUnitsToPixels(wxWindow* window, const wxRect& units) {
 
 }  // namespace
 
+// Drops the keys and clicks aimed at the wizard's windows (message boxes are windows of their
+// own and keep theirs).
+class CBusyInputFilter : public wxEventFilter {
+ public:
+  explicit CBusyInputFilter(wxWindow* wizard) : m_pWizard(wizard) { wxEvtHandler::AddFilter(this); }
+  ~CBusyInputFilter() override { wxEvtHandler::RemoveFilter(this); }
+  CBusyInputFilter(const CBusyInputFilter&) = delete;
+  CBusyInputFilter& operator=(const CBusyInputFilter&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window || wxGetTopLevelParent(window) != m_pWizard) return Event_Skip;
+    // Taken, so that the toolkit does not act on it either (a button's own click).
+    ++m_nDropped;
+    return Event_Processed;
+  }
+  int GetDropped() const { return m_nDropped; }
+
+ private:
+  wxWindow* m_pWizard;
+  int m_nDropped = 0;
+};
+
 CQ7SetupDialog::CQ7SetupDialog(std::string packagePath)
     : m_pFlow(std::make_unique<CWizardFlow>(*this, std::move(packagePath))) {
   m_pages.push_back(new CLicenseDialog(m_pFlow->GetLicensePage()));
@@ -67,7 +93,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX))
     return Start::WindowFailed;
   // The notice runs before any page exists; the user may end the setup there.
-  if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
+  if (runNotice && m_pFlow->RunPreSetupNotice()) return Start::CancelledInNotice;
   // Without its icon the wizard still works; the header then shows none.
   SetIcons(LoadProgramIcons(IDR_MAINFRAME));
   CreateControls();
@@ -76,9 +102,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
     page->SetSize(m_pageRect);
   }
   m_pFlow->Start();
-  // The keyboard starts on the page (the agreement), not on the frame's only enabled button,
-  // Cancel, where Enter would ask to leave.
-  m_pages[0]->SetFocus();
+  FocusControl(m_pFlow->GetStartingFocus());
   CentreOnScreen();
   return Start::Ready;
 }
@@ -143,12 +167,30 @@ wxButton* CQ7SetupDialog::Button(WizardButton button) const {
 }
 
 void CQ7SetupDialog::EnableButton(WizardButton button, bool enable) {
-  wxButton* control = Button(button);
-  const bool hadFocus = wxWindow::FindFocus() == control;
-  control->Enable(enable);
-  // A disabled button drops the keyboard, and then Enter and Escape reach no window at all:
-  // the page takes it (Finish pressed from the keyboard, Cancel when the run ends).
-  if (!enable && hadFocus) m_pages[m_pFlow->GetCurrentPage()]->SetFocus();
+  Button(button)->Enable(enable);
+  // The close box is the Cancel button too.
+  if (button == WizardButton::Cancel) EnableCloseButton(enable);
+}
+
+WizardControl CQ7SetupDialog::FocusedControl() const {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!focus) return WizardControl::Elsewhere;
+  if (focus == m_pBack) return WizardControl::Back;
+  if (focus == m_pNext) return WizardControl::Next;
+  if (focus == m_pCancel) return WizardControl::Cancel;
+  if (focus == m_pSkip) return WizardControl::SkipBox;
+  return IsInCurrentPage(focus) ? WizardControl::Page : WizardControl::Elsewhere;
+}
+
+void CQ7SetupDialog::FocusControl(WizardControl control) {
+  switch (control) {
+    case WizardControl::Back: m_pBack->SetFocus(); break;
+    case WizardControl::Next: m_pNext->SetFocus(); break;
+    case WizardControl::Cancel: m_pCancel->SetFocus(); break;
+    case WizardControl::SkipBox: m_pSkip->SetFocus(); break;
+    case WizardControl::Page: m_pages[m_pFlow->GetCurrentPage()]->SetFocus(); break;
+    case WizardControl::Elsewhere: break;
+  }
 }
 
 void CQ7SetupDialog::SetButtonCaption(WizardButton button, const std::string& caption) {
@@ -171,6 +213,16 @@ void CQ7SetupDialog::SetPageText(int page, int controlId, const std::string& tex
     control->SetLabel(wxString::FromUTF8(text));
 }
 
+void CQ7SetupDialog::SetPageCheck(int page, int controlId, bool checked) {
+  wxWindow* control = m_pages[page]->FindWindow(controlId);
+  // A group's option button cannot be cleared on its own: ticking the other one clears it.
+  if (auto* option = wxDynamicCast(control, wxRadioButton)) {
+    if (checked) option->SetValue(true);
+  } else if (auto* box = wxDynamicCast(control, wxCheckBox)) {
+    box->SetValue(checked);
+  }
+}
+
 bool CQ7SetupDialog::IsInCurrentPage(wxWindow* window) const {
   for (wxWindow* w = window; w; w = w->GetParent()) {
     if (w == m_pages[m_pFlow->GetCurrentPage()]) return true;
@@ -180,23 +232,14 @@ bool CQ7SetupDialog::IsInCurrentPage(wxWindow* window) const {
 }
 
 void CQ7SetupDialog::OnCharHook(wxKeyEvent& event) {
+  // The flow decides what Enter and Escape do, with the keyboard where it is.
   const int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
-    // Escape belongs to the page: the license and summary pages ask the exit question, the
-    // progress page ignores it.
-    m_pFlow->OnEscape();
+    m_pFlow->OnKey(WizardKey::Escape, FocusedControl());
     return;
   }
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-    wxWindow* focus = wxWindow::FindFocus();
-    if (focus && (focus == m_pBack || focus == m_pNext || focus == m_pCancel || focus == m_pSkip)) {
-      event.Skip();  // the focused button takes it
-      return;
-    }
-    if (IsInCurrentPage(focus))
-      m_pFlow->OnEnterInPage();
-    else
-      m_pFlow->OnOkCommand();
+    m_pFlow->OnKey(WizardKey::Enter, FocusedControl());
     return;
   }
   event.Skip();
@@ -212,17 +255,40 @@ void CQ7SetupDialog::OnClose(wxCloseEvent& event) {
 }
 
 platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
+  // A box of the run takes only what is typed once it shows.
+  if (m_pBusyFilter) DrainQueuedInput();
   return ShowWindowMessageBox(IsShown() ? this : nullptr, prompt.text, GetMessageBoxCaption(),
                               prompt.icon, prompt.buttons);
 }
 
 void CQ7SetupDialog::OnRunStarting() {
+  m_pBusyFilter = std::make_unique<CBusyInputFilter>(this);
   // The progress page shows, its buttons' fade to disabled included, before the run starts.
   BringWindowUpToDate(kSettleMs);
 }
 
+void CQ7SetupDialog::WhileWaiting() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+  if (m_repaintClock.Time() >= kRepaintIntervalMs) BringWindowUpToDate(kFrameMs);
+}
+
+void CQ7SetupDialog::DrainQueuedInput() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_ALL);
+}
+
+void CQ7SetupDialog::OnRunEnded() {
+  // What was typed while the run was busy goes now, then the window shows as it is.
+  BringWindowUpToDate(kFrameMs);
+  if (m_pBusyFilter) m_nDroppedBefore += m_pBusyFilter->GetDropped();
+  m_pBusyFilter.reset();
+}
+
+int CQ7SetupDialog::GetDroppedInput() const {
+  return m_nDroppedBefore + (m_pBusyFilter ? m_pBusyFilter->GetDropped() : 0);
+}
+
 void CQ7SetupDialog::ProcessPendingMessages() {
-  // Delivers clicks (Cancel) while the run goes on.
+  // Paints; the input that arrives meanwhile is dropped.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
     loop->YieldFor(wxEVT_CATEGORY_ALL);
   else if (wxTheApp)

@@ -41,12 +41,17 @@ class CQ7SetupDialog : public wxDialog, public IWizardFace {
   void ShowSkipBox(bool show, bool checked) override;
   void SetHeaderTexts(const std::string& title, const std::string& subtitle) override;
   void SetPageText(int page, int controlId, const std::string& text) override;
+  void SetPageCheck(int page, int controlId, bool checked) override;
+  WizardControl FocusedControl() const override;
+  void FocusControl(WizardControl control) override;
   // A message box over the wizard; the tests answer in its place, by id.
   platform::BoxAnswer Ask(const Prompt& prompt) override;
   void EndDialog(int result) override;
   void OnRunStarting() override;
   void ProcessPendingMessages() override;
   void OnStepStarting() override;
+  void WhileWaiting() override;
+  void OnRunEnded() override;
 
   CWizardFlow& GetFlow() { return *m_pFlow; }
   const CWizardFlow& GetFlow() const { return *m_pFlow; }
@@ -56,6 +61,8 @@ class CQ7SetupDialog : public wxDialog, public IWizardFace {
   size_t GetPageCount() const { return m_pages.size(); }
   CSetupFeedbackDlg* GetProgressPage() const;
   bool HasEnded() const { return m_pFlow->HasEnded(); }
+  // Keys and clicks dropped while the run was busy.
+  int GetDroppedInput() const;
   int GetEndResult() const { return m_pFlow->GetEndResult(); }
 
  private:
@@ -65,6 +72,8 @@ class CQ7SetupDialog : public wxDialog, public IWizardFace {
   void OnCharHook(wxKeyEvent& event);
   void OnClose(wxCloseEvent& event);
   bool IsInCurrentPage(wxWindow* window) const;
+  // Lets every event queued so far through, the input among them to be dropped.
+  void DrainQueuedInput();
   wxButton* Button(WizardButton button) const;
 
   std::unique_ptr<CWizardFlow> m_pFlow;
@@ -76,4 +85,7 @@ class CQ7SetupDialog : public wxDialog, public IWizardFace {
   wxButton* m_pCancel = nullptr;
   wxRect m_pageRect;
   wxStopWatch m_repaintClock;  // since the window was last brought up to date during a run
+  // Installed from the start of the run until it has returned: drops the wizard's input.
+  std::unique_ptr<class CBusyInputFilter> m_pBusyFilter;
+  int m_nDroppedBefore = 0;  // by filters of earlier runs
 };

@@ -239,7 +239,7 @@ std::ostream& operator<<(std::ostream& out, const Buttons& b) {
 const Buttons kLicenseLocked{false, "Next", false, true};
 const Buttons kLicenseAccepted{false, "Next", true, true};
 const Buttons kSummary{true, "Finish", true, true};
-const Buttons kInstalling{false, "OK", false, true};
+const Buttons kInstalling{false, "OK", false, false};
 const Buttons kDone{false, "OK", true, false};
 
 TEST_F(WizardTest, LicenseHoldsNextUntilAcceptedAndSummaryGoesBackAsLeft) {
@@ -326,14 +326,19 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
     EXPECT_EQ(Header()->GetTitle(), "Installing product");
     EXPECT_EQ(Header()->GetSubtitle(), "Setup progress feedback");
     // Next, which had the focus, is disabled now: the page has taken the keyboard, so the keys
-    // below reach the wizard.
+    // below reach the wizard, which drops them as it drops the clicks.
     wxWindow* focus = wxWindow::FindFocus();
     EXPECT_TRUE(focus && (focus == m_wizard->GetProgressPage() ||
                           m_wizard->GetProgressPage()->IsDescendant(focus)));
-    Key(WXK_ESCAPE);
-    Key(WXK_RETURN);
-    // Clicks still reach the window: Cancel asks (No), after the two keys have been handled.
-    Click(Cancel());
+    const int dropped = m_wizard->GetDroppedInput();
+    m_sim.Char(WXK_ESCAPE);
+    m_sim.Char(WXK_RETURN);
+    m_sim.Char(WXK_RETURN);
+    const wxRect cancel = Cancel()->GetScreenRect();
+    m_sim.MouseMove(cancel.GetLeft() + cancel.GetWidth() / 2, cancel.GetTop() + cancel.GetHeight() / 2);
+    m_sim.MouseClick();
+    EXPECT_TRUE(WaitUntil([&] { return m_wizard->GetDroppedInput() >= dropped + 4; }, 10000))
+        << "the keys and the click did not arrive";
     rowsWhileRunning = m_wizard->GetProgressPage()->GetListView()->GetItemCount();
   };
   Click(Next());
@@ -348,43 +353,26 @@ TEST_F(WizardTest, FinishRunsTheInstallationInTheWindowAndEscapeNeverLeaves) {
   EXPECT_EQ(rows->GetItemText(rows->GetItemCount() - 1, 2),
             "*** Glaven SETUP COMPLETED SUCCESSFULLY ***");
   EXPECT_TRUE(rows->IsVisible(rows->GetItemCount() - 1));
-  EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion))
-      << "Escape or Enter asked something during the run, or the click did not arrive";
+  EXPECT_THAT(m_wizard->asked, IsEmpty())
+      << "a key or click of the busy time asked something, during the run or after it";
+  EXPECT_FALSE(m_wizard->HasEnded());
+  // Ended now, without OK: the restart is still due.
+  EXPECT_EQ(m_wizard->GetExitCode(), 3010);
 
   rows->SetFocus();
   Key(WXK_ESCAPE);
-  EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion));
+  EXPECT_THAT(m_wizard->asked, IsEmpty());
   EXPECT_FALSE(m_wizard->HasEnded());
 
   // Enter on the finished page is the OK button: the restart question, here answered No.
   const unsigned boots = platform::BootCount();
   Key(WXK_RETURN);
-  EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion, kRestartQuestion));
-  EXPECT_THAT(m_wizard->askedIds,
-              ElementsAre(PromptId::ExitQuestion, PromptId::RestartQuestion));
+  EXPECT_THAT(m_wizard->asked, ElementsAre(kRestartQuestion));
+  EXPECT_THAT(m_wizard->askedIds, ElementsAre(PromptId::RestartQuestion));
   EXPECT_EQ(m_wizard->GetEndResult(), kDialogOk);
   EXPECT_EQ(m_wizard->GetExitCode(), 0);
   EXPECT_EQ(platform::BootCount(), boots);
   EXPECT_TRUE(fs::exists(m_machine.Host("C:\\Program Files\\Vorantis\\Q7\\part39.dat")));
-}
-
-TEST_F(WizardTest, YesToCancelDuringTheRunEndsTheWizardOnceTheRunHasReturned) {
-  AcceptAndGoToSummary();
-  m_wizard->answer = platform::BoxAnswer::Yes;
-  bool endedDuringRun = false;
-  m_wizard->duringRun = [&] {
-    Click(Cancel());
-    endedDuringRun = m_wizard->HasEnded();
-  };
-  Click(Next());
-  ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 60000));
-  EXPECT_THAT(m_wizard->asked, ElementsAre(kExitQuestion));
-  EXPECT_TRUE(endedDuringRun);
-  EXPECT_EQ(m_wizard->GetEndResult(), kDialogCancel);
-  // The run was not cut short: it installed everything and says so.
-  EXPECT_EQ(m_wizard->GetFlow().GetOutcome(), RunOutcome::Succeeded);
-  EXPECT_TRUE(fs::exists(m_machine.Host("C:\\Program Files\\Vorantis\\Q7\\part39.dat")));
-  EXPECT_EQ(m_wizard->GetExitCode(), 0);
 }
 
 // OK on the finished page: the restart question (or the update's notice) and the restart.

@@ -14,21 +14,36 @@ CStaticHeader::Layout CStaticHeader::LayoutFor(const RECT& client) {
   return layout;
 }
 
-void CStaticHeader::Paint(HWND control, HDC dc) const {
+CStaticHeader::~CStaticHeader() { DeleteFonts(); }
+
+void CStaticHeader::DeleteFonts() {
+  if (m_hNormal) DeleteObject(m_hNormal);
+  if (m_hBold) DeleteObject(m_hBold);
+  m_hNormal = m_hBold = nullptr;
+  m_hFontMadeFrom = nullptr;
+}
+
+void CStaticHeader::MakeFonts(HFONT dialogFont) {
+  if (m_hNormal && m_hBold && dialogFont == m_hFontMadeFrom) return;
+  DeleteFonts();
+  LOGFONTW description{};
+  if (!dialogFont || !GetObjectW(dialogFont, sizeof description, &description))
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+  m_hNormal = CreateFontIndirectW(&description);
+  description.lfWeight = FW_BOLD;
+  description.lfUnderline = TRUE;
+  m_hBold = CreateFontIndirectW(&description);
+  m_hFontMadeFrom = dialogFont;
+}
+
+void CStaticHeader::Paint(HWND control, HDC dc) {
   RECT client;
   GetClientRect(control, &client);
   const Layout layout = LayoutFor(client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
   HWND frame = GetParent(control);
-  LOGFONTW description{};
-  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(frame, WM_GETFONT, 0, 0));
-  if (!dialogFont || !GetObjectW(dialogFont, sizeof description, &description))
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
-  HFONT normal = CreateFontIndirectW(&description);
-  description.lfWeight = FW_BOLD;
-  description.lfUnderline = TRUE;
-  HFONT bold = CreateFontIndirectW(&description);
+  MakeFonts(reinterpret_cast<HFONT>(SendMessageW(frame, WM_GETFONT, 0, 0)));
 
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
@@ -37,10 +52,10 @@ void CStaticHeader::Paint(HWND control, HDC dc) const {
   DrawEdge(dc, &line, BDR_SUNKENINNER | EDGE_ETCHED, BF_RECT);
 
   RECT title = layout.title;
-  SelectObject(dc, bold);
+  if (m_hBold) SelectObject(dc, m_hBold);
   DrawTextW(dc, platform::win32::Wide(m_strTitle).c_str(), -1, &title, DT_SINGLELINE);
   RECT subtitle = layout.subtitle;
-  SelectObject(dc, normal);
+  if (m_hNormal) SelectObject(dc, m_hNormal);
   DrawTextW(dc, platform::win32::Wide(m_strSubtitle).c_str(), -1, &subtitle,
             DT_WORDBREAK | DT_EXPANDTABS);
 
@@ -48,6 +63,4 @@ void CStaticHeader::Paint(HWND control, HDC dc) const {
   if (icon) DrawIconEx(dc, layout.icon.left + 10, layout.icon.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
 
   RestoreDC(dc, saved);
-  DeleteObject(normal);
-  DeleteObject(bold);
 }

@@ -16,15 +16,27 @@ class CStaticHeader {
   };
   static Layout LayoutFor(const RECT& client);
 
+  CStaticHeader() = default;
+  ~CStaticHeader();
+  CStaticHeader(const CStaticHeader&) = delete;
+  CStaticHeader& operator=(const CStaticHeader&) = delete;
+
   void SetTitle(const std::string& title) { m_strTitle = title; }
   void SetSubtitle(const std::string& subtitle) { m_strSubtitle = subtitle; }
   const std::string& GetTitle() const { return m_strTitle; }
   const std::string& GetSubtitle() const { return m_strSubtitle; }
 
   // Paints the strip `control` into dc; the font is the frame's, the icon the frame's big one.
-  void Paint(HWND control, HDC dc) const;
+  void Paint(HWND control, HDC dc);
 
  private:
+  // The normal and the title font, made from the frame's font once and kept while it stays.
+  void MakeFonts(HFONT dialogFont);
+  void DeleteFonts();
+
   std::string m_strTitle;
   std::string m_strSubtitle;
+  HFONT m_hFontMadeFrom = nullptr;
+  HFONT m_hNormal = nullptr;
+  HFONT m_hBold = nullptr;
 };

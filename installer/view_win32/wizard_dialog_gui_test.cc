@@ -343,19 +343,28 @@ TEST_P(WizardRestartTest, FinishRunsTheInstallationAndOkAsksToRestart) {
   const int code = Run(false, [&] {
     AcceptAndFinish();
     Expect(Shown(2) && !Shown(1), "the progress page shows while the run goes on");
-    Expect(!Enabled(IDC_BACK) && !Enabled(IDC_NEXT) && Enabled(IDC_WIZARD_CANCEL),
-           "during the run Back and Next are disabled, Cancel is not");
+    Expect(!Enabled(IDC_BACK) && !Enabled(IDC_NEXT) && !Enabled(IDC_WIZARD_CANCEL),
+           "during the run Back, Next and Cancel are disabled");
     Expect(TextOf(Button(IDC_NEXT)) == "OK", "Next reads OK on the progress page");
+    // Typed ahead while the run is busy: none of it may act, now or once the run has returned.
+    const int dropped = m_dialog->GetDroppedMessages();
     Key(OnPage(2, IDC_PROGRESS_EVENTS), VK_ESCAPE);
     Key(OnPage(2, IDC_PROGRESS_EVENTS), VK_RETURN);
-    Settle();
-    Expect(!FindBox() && !m_bEnded, "Escape and Enter during the run do nothing");
+    Key(Button(IDC_NEXT), VK_RETURN);
+    PostMessageW(Button(IDC_WIZARD_CANCEL), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(Button(IDC_WIZARD_CANCEL), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PostMessageW(m_hFrame, WM_CLOSE, 0, 0);
+    WaitFor([&] { return m_dialog->GetDroppedMessages() >= dropped + 6; },
+            "the keys and clicks of the busy time to be dropped");
+    Expect(!FindBox() && !m_bEnded, "keys and clicks during the run do nothing");
     Expect(ListRows() == 1 && ListText(0, 2) == "Extracting package content",
            "the first row shows during the run");
 
     m_run->release = true;
     WaitFor([&] { return Enabled(IDC_NEXT) && !Enabled(IDC_WIZARD_CANCEL); },
             "OK enabled and Cancel disabled after the run");
+    Settle();
+    Expect(!FindBox() && !m_bEnded, "nothing typed during the run acts after it");
     Expect(ListRows() == 3, "three rows after the run");
     Expect(ListText(1, 2) == "100% of \"C:\\x\" written", "a percent sign shows unchanged");
     Expect(ListText(2, 2) == "*** Glaven SETUP COMPLETED SUCCESSFULLY ***", "the success row");
@@ -371,6 +380,7 @@ TEST_P(WizardRestartTest, FinishRunsTheInstallationAndOkAsksToRestart) {
            "OK asks whether to restart, not \"" + question.text + "\"");
     WaitFor([&] { return m_bEnded.load(); }, "the wizard to close after the answer");
   });
+  // Answered, whatever the answer: the process says the installation succeeded.
   EXPECT_EQ(code, kExitSuccess);
   EXPECT_TRUE(m_run->restartAsked);
   EXPECT_EQ(m_run->restartWanted.load(), answer == IDYES);
@@ -400,6 +410,100 @@ TEST_F(WizardDialogTest, AFailedRunTellsAndOkClosesWithoutRestart) {
   });
   EXPECT_EQ(code, kExitInstallFailed);
   EXPECT_FALSE(m_run->restartAsked);
+}
+
+}  // namespace
+
+namespace {
+
+// Enter on a button that the mouse gave the keyboard to (it is not the dialog's default one)
+// presses that button, as it does after the keyboard took it there.
+TEST_F(WizardDialogTest, EnterOnFinishAfterAClickOnNextStartsTheRun) {
+  const int code = Run(false, [&] {
+    WaitFor([&] { return Shown(0); }, "the license page");
+    Click(OnPage(0, IDC_ACCEPT));
+    WaitFor([&] { return Enabled(IDC_NEXT); }, "Next enabled by accepting");
+    Click(Button(IDC_NEXT));
+    WaitFor([&] { return Shown(1); }, "the summary page");
+    Key(Button(IDC_NEXT), VK_RETURN);
+    WaitFor([&] { return m_run && m_run->running; }, "Enter on Finish to start the run");
+    m_run->release = true;
+    WaitFor([&] { return Enabled(IDC_NEXT); }, "OK after the run");
+    Click(Button(IDC_NEXT));
+    Answer(IDNO);
+    WaitFor([&] { return m_bEnded.load(); }, "the wizard to close");
+  });
+  EXPECT_EQ(code, kExitSuccess);
+}
+
+// However the wizard ends after a good run without its restart question, the restart is due.
+TEST_F(WizardDialogTest, EndedAfterTheRunWithoutOkTheRestartIsDue) {
+  const int code = Run(false, [&] {
+    AcceptAndFinish();
+    m_run->release = true;
+    WaitFor([&] { return Enabled(IDC_NEXT); }, "OK after the run");
+    m_bEnded = true;
+    PostThreadMessageW(m_uiThread, WM_QUIT, 0, 0);  // the system ends the program
+  });
+  EXPECT_EQ(code, kExitRestartDue);
+  EXPECT_FALSE(m_run->restartAsked);
+}
+
+// Each open and close of the wizard gives back every GDI and USER object it took, and painting
+// takes none for good. Where GetGuiResources is not kept (Wine), the windows are counted, and
+// enough paints to use up a process's GDI handles show a leak of the painting.
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  EnumChildWindows(window, CountWindow, count);
+  return TRUE;
+}
+
+int ThreadWindows() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST(WizardDialogResources, OpeningAndClosingTheWizardManyTimesLeaksNoObjects) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  auto openAndClose = [] {
+    CQ7SetupDialog dialog([](IWizardFace& face) {
+      return std::make_unique<CWizardFlow>(face, [](IInstallationHost& host, CEventList& list) {
+        return std::make_unique<ScriptedRun>(host, list, false);
+      });
+    });
+    ASSERT_EQ(dialog.Initialise(false), CQ7SetupDialog::Start::Ready);
+    ShowWindow(dialog.GetHwnd(), SW_SHOW);
+    RedrawWindow(dialog.GetHwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    AddEvent(dialog.GetFlow().GetEventList(), EVENT_WARNING, "a row with its icon");
+  };
+  const HANDLE self = GetCurrentProcess();
+  openAndClose();  // what the first window takes for good (classes, stock objects)
+  const DWORD gdi = GetGuiResources(self, GR_GDIOBJECTS);
+  const DWORD user = GetGuiResources(self, GR_USEROBJECTS);
+  const int windows = ThreadWindows();
+  for (int i = 0; i < 20; ++i) openAndClose();
+  EXPECT_EQ(GetGuiResources(self, GR_GDIOBJECTS), gdi);
+  EXPECT_EQ(GetGuiResources(self, GR_USEROBJECTS), user);
+  EXPECT_EQ(ThreadWindows(), windows);
+
+  // The header strip paints with two fonts: 12,000 paints would use up the 10,000 GDI handles
+  // a Windows process may hold (Wine: 16,384) if each made its own.
+  CQ7SetupDialog dialog([](IWizardFace& face) {
+    return std::make_unique<CWizardFlow>(face, [](IInstallationHost& host, CEventList& list) {
+      return std::make_unique<ScriptedRun>(host, list, false);
+    });
+  });
+  ASSERT_EQ(dialog.Initialise(false), CQ7SetupDialog::Start::Ready);
+  ShowWindow(dialog.GetHwnd(), SW_SHOW);
+  HWND header = GetDlgItem(dialog.GetHwnd(), IDC_HEADER);
+  for (int i = 0; i < 12000; ++i)
+    RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+  EXPECT_NE(probe, nullptr) << "painting the header used up the GDI handles";
+  if (probe) DeleteObject(probe);
 }
 
 }  // namespace

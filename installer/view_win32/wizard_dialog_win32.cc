@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "core/resource_ids.h"
 #include "events/view_win32/event_list_view.h"
 #include "installer/license_text.h"
@@ -45,8 +47,20 @@ void KeepAgreementInPlace(HWND edit) {
   SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AgreementProc));
 }
 
-void FocusControl(HWND frame, HWND control) {
+void GiveKeyboardTo(HWND frame, HWND control) {
   SendMessageW(frame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+// Keys and clicks, on the client area and on the frame (the close box, the caption).
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+bool IsPaint(UINT message) {
+  return message == WM_PAINT || message == WM_NCPAINT || message == WM_SYNCPAINT ||
+         message == WM_ERASEBKGND || message == WM_TIMER;
 }
 
 int ButtonId(WizardButton button) {
@@ -75,7 +89,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
                                 reinterpret_cast<LPARAM>(this));
   if (!m_hFrame) return Start::WindowFailed;
   // The notice runs before any page exists; the user may end the setup there.
-  if (runNotice && RunPreSetupNotice()) return Start::CancelledInNotice;
+  if (runNotice && m_pFlow->RunPreSetupNotice()) return Start::CancelledInNotice;
 
   // Without its icon the wizard still works; the header then shows none.
   m_icons.SetOn(m_hFrame, IDR_MAINFRAME);
@@ -90,6 +104,7 @@ CQ7SetupDialog::Start CQ7SetupDialog::Initialise(bool runNotice) {
 void CQ7SetupDialog::CreatePages() {
   // The page area's rectangle is all the frame keeps of control 1007.
   HWND area = GetDlgItem(m_hFrame, IDC_PAGE_AREA);
+  if (!area) return;  // no pages: Initialise says the window failed
   RECT rect{};
   GetWindowRect(area, &rect);
   MapWindowPoints(nullptr, m_hFrame, reinterpret_cast<POINT*>(&rect), 2);
@@ -109,7 +124,6 @@ void CQ7SetupDialog::CreatePages() {
   HWND license = m_pageWindows[0];
   SetDlgItemTextW(license, IDC_LICENSE_TEXT, WithWindowsLineBreaks(LoadAgreementText()).c_str());
   KeepAgreementInPlace(GetDlgItem(license, IDC_LICENSE_TEXT));
-  CheckDlgButton(license, IDC_DECLINE, BST_CHECKED);
   HWND list = GetDlgItem(m_pageWindows.back(), IDC_PROGRESS_EVENTS);
   if (list) m_pEventView = std::make_unique<CEventListView>(list, m_pFlow->GetEventList());
 }
@@ -117,12 +131,8 @@ void CQ7SetupDialog::CreatePages() {
 void CQ7SetupDialog::RunModal() {
   ShowWindow(m_hFrame, SW_SHOW);
   SetForegroundWindow(m_hFrame);
-  // The keyboard starts on the page (the agreement), not on the frame's only enabled button,
-  // Cancel, where Enter would ask to leave.
-  if (m_nShownPage >= 0) {
-    HWND first = GetNextDlgTabItem(m_pageWindows[m_nShownPage], nullptr, FALSE);
-    if (first) FocusControl(m_hFrame, first);
-  }
+  // A hidden window keeps no keyboard: it goes where the flow says now that the window shows.
+  FocusControl(m_pFlow->GetStartingFocus());
   MSG msg;
   while (!m_bEnded) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -138,6 +148,12 @@ void CQ7SetupDialog::RunModal() {
 }
 
 void CQ7SetupDialog::Dispatch(MSG& msg) {
+  // Typed ahead while the run was busy, and read from the system's queue only now.
+  if (m_bRunEnded && IsUserInput(msg.message) &&
+      static_cast<LONG>(msg.time - m_runEndTime) < 0) {
+    ++m_nDropped;
+    return;
+  }
   if (PreTranslate(msg)) return;
   if (m_hFrame && IsDialogMessageW(m_hFrame, &msg)) return;
   TranslateMessage(&msg);
@@ -147,20 +163,49 @@ void CQ7SetupDialog::Dispatch(MSG& msg) {
 bool CQ7SetupDialog::PreTranslate(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || !m_hFrame) return false;
   if (msg.hwnd != m_hFrame && !IsChild(m_hFrame, msg.hwnd)) return false;
+  // The flow decides what Enter and Escape do, with the keyboard where it is; the dialog
+  // manager would send Enter on a button that is not the default one to IDOK.
   if (msg.wParam == VK_ESCAPE) {
-    m_pFlow->OnEscape();
+    m_pFlow->OnKey(WizardKey::Escape, FocusedControl());
     return true;
   }
   if (msg.wParam != VK_RETURN) return false;
-  HWND focus = GetFocus();
-  for (int id : {IDC_BACK, IDC_NEXT, IDC_WIZARD_CANCEL, IDC_SKIP}) {
-    if (focus && focus == GetDlgItem(m_hFrame, id)) return false;  // the focused button takes it
-  }
-  if (IsInCurrentPage(focus))
-    m_pFlow->OnEnterInPage();
-  else
-    m_pFlow->OnOkCommand();
+  m_pFlow->OnKey(WizardKey::Enter, FocusedControl());
   return true;
+}
+
+WizardControl CQ7SetupDialog::FocusedControl() const {
+  HWND focus = GetFocus();
+  if (!focus || !m_hFrame) return WizardControl::Elsewhere;
+  if (focus == GetDlgItem(m_hFrame, IDC_BACK)) return WizardControl::Back;
+  if (focus == GetDlgItem(m_hFrame, IDC_NEXT)) return WizardControl::Next;
+  if (focus == GetDlgItem(m_hFrame, IDC_WIZARD_CANCEL)) return WizardControl::Cancel;
+  if (focus == GetDlgItem(m_hFrame, IDC_SKIP)) return WizardControl::SkipBox;
+  return IsInCurrentPage(focus) ? WizardControl::Page : WizardControl::Elsewhere;
+}
+
+void CQ7SetupDialog::FocusControl(WizardControl control) {
+  if (!m_hFrame) return;
+  HWND target = nullptr;
+  switch (control) {
+    case WizardControl::Back: target = GetDlgItem(m_hFrame, IDC_BACK); break;
+    case WizardControl::Next: target = GetDlgItem(m_hFrame, IDC_NEXT); break;
+    case WizardControl::Cancel: target = GetDlgItem(m_hFrame, IDC_WIZARD_CANCEL); break;
+    case WizardControl::SkipBox: target = GetDlgItem(m_hFrame, IDC_SKIP); break;
+    case WizardControl::Page:
+      if (m_nShownPage >= 0) {
+        HWND page = m_pageWindows[m_nShownPage];
+        target = GetNextDlgTabItem(page, nullptr, FALSE);
+        if (target && !IsChild(page, target)) target = nullptr;
+      }
+      break;
+    case WizardControl::Elsewhere: break;
+  }
+  // Not yet shown or disabled: the window keeps none rather than a hidden or dead one.
+  if (target && IsWindowVisible(target) && IsWindowEnabled(target))
+    GiveKeyboardTo(m_hFrame, target);
+  else if (HWND focus = GetFocus(); focus && !IsWindowVisible(focus))
+    SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
 }
 
 bool CQ7SetupDialog::IsInCurrentPage(HWND window) const {
@@ -229,15 +274,8 @@ INT_PTR CQ7SetupDialog::OnPageMessage(HWND page, UINT message, WPARAM wParam, LP
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-      // The two option buttons sit in different groups: each clears the other.
-      if (LOWORD(wParam) == IDC_ACCEPT) {
-        CheckDlgButton(page, IDC_DECLINE, BST_UNCHECKED);
-        m_pFlow->GetLicensePage().SetAccepted(true);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDC_DECLINE) {
-        CheckDlgButton(page, IDC_ACCEPT, BST_UNCHECKED);
-        m_pFlow->GetLicensePage().SetAccepted(false);
+      if (LOWORD(wParam) == IDC_ACCEPT || LOWORD(wParam) == IDC_DECLINE) {
+        m_pFlow->GetLicensePage().SetAccepted(LOWORD(wParam) == IDC_ACCEPT);
         return TRUE;
       }
       return FALSE;
@@ -256,24 +294,6 @@ void CQ7SetupDialog::ShowPage(int index) {
   }
   m_nShownPage = index;
   ShowWindow(m_pageWindows[index], SW_SHOW);
-  // The keyboard stays on Back or Next while they can be pressed again; otherwise it goes to
-  // the page shown, so that Enter and Escape are the page's (the progress page ignores them)
-  // rather than a press of Cancel.
-  HWND focus = GetFocus();
-  for (int id : {IDC_BACK, IDC_NEXT}) {
-    HWND button = GetDlgItem(m_hFrame, id);
-    if (focus == button && IsWindowEnabled(button)) return;
-  }
-  HWND target = GetNextDlgTabItem(m_pageWindows[index], nullptr, FALSE);
-  // A page without a control to type into (the summary) gives the keyboard to Next.
-  if (!target || !IsChild(m_pageWindows[index], target)) {
-    HWND next = GetDlgItem(m_hFrame, IDC_NEXT);
-    target = IsWindowEnabled(next) ? next : nullptr;
-  }
-  if (target)
-    FocusControl(m_hFrame, target);
-  else if (focus && !IsWindowVisible(focus))
-    SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
 }
 
 void CQ7SetupDialog::EnablePage(int index, bool enable) {
@@ -288,8 +308,6 @@ HWND CQ7SetupDialog::ButtonWindow(WizardButton button) const {
 
 void CQ7SetupDialog::EnableButton(WizardButton button, bool enable) {
   HWND window = ButtonWindow(button);
-  // A disabled window keeps no focus, and Windows would leave the keyboard with none.
-  if (!enable && GetFocus() == window) SendMessageW(m_hFrame, WM_NEXTDLGCTL, 0, FALSE);
   EnableWindow(window, enable);
   if (button == WizardButton::Cancel) {
     // The close box is the Cancel button too.
@@ -323,7 +341,14 @@ void CQ7SetupDialog::SetPageText(int page, int controlId, const std::string& tex
   SetDlgItemTextW(m_pageWindows[page], controlId, WithWindowsLineBreaks(text).c_str());
 }
 
+void CQ7SetupDialog::SetPageCheck(int page, int controlId, bool checked) {
+  if (static_cast<size_t>(page) < m_pageWindows.size())
+    CheckDlgButton(m_pageWindows[page], controlId, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
 platform::BoxAnswer CQ7SetupDialog::Ask(const Prompt& prompt) {
+  // A box of the run takes only what is typed once it shows.
+  if (m_pFlow->IsRunning()) DropQueuedInput();
   HWND owner = m_hFrame && IsWindowVisible(m_hFrame) ? m_hFrame : nullptr;
   return ShowWin32MessageBox(owner, prompt.text, GetMessageBoxCaption(), prompt.icon,
                              prompt.buttons);
@@ -337,20 +362,51 @@ void CQ7SetupDialog::EndDialog(int /*result*/) {
 
 void CQ7SetupDialog::OnRunStarting() {
   // The progress page, its buttons disabled, shows before the run holds the thread.
-  ProcessPendingMessages();
+  m_bRunEnded = false;
+  PaintOnly();
   PaintNow();
 }
 
-void CQ7SetupDialog::ProcessPendingMessages() {
-  // Delivers clicks (Cancel) and paints while the run goes on.
+void CQ7SetupDialog::ProcessPendingMessages() { PaintOnly(); }
+
+void CQ7SetupDialog::WhileWaiting() { PaintOnly(); }
+
+void CQ7SetupDialog::PaintOnly() {
+  // Nothing the user does reaches the wizard while the run is busy: it has no way back, and a
+  // key typed ahead must not answer whatever comes after it.
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
+      // Kept for the end of the run: posted again now it would wake every wait at once.
+      m_bQuitPending = true;
+      m_nQuitCode = static_cast<int>(msg.wParam);
+      continue;
     }
-    Dispatch(msg);
+    if (IsPaint(msg.message)) {
+      DispatchMessageW(&msg);
+    } else {
+      ++m_nDropped;
+    }
   }
+}
+
+void CQ7SetupDialog::DropQueuedInput() {
+  MSG msg;
+  for (const auto& range : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST},
+                            std::pair<UINT, UINT>{WM_MOUSEFIRST, WM_MOUSELAST},
+                            std::pair<UINT, UINT>{WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}}) {
+    while (PeekMessageW(&msg, nullptr, range.first, range.second, PM_REMOVE | PM_NOYIELD))
+      ++m_nDropped;
+  }
+}
+
+void CQ7SetupDialog::OnRunEnded() {
+  DropQueuedInput();
+  // What the system has not handed over yet is told apart by its time.
+  m_runEndTime = GetTickCount();
+  m_bRunEnded = true;
+  PaintNow();
+  if (m_bQuitPending) PostQuitMessage(m_nQuitCode);
 }
 
 void CQ7SetupDialog::OnStepStarting() { PaintNow(); }

@@ -4,6 +4,7 @@
 // CWizardFlow: it draws what the flow says and forwards clicks and keys to it.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,11 +46,19 @@ class CQ7SetupDialog : public IWizardFace {
   void ShowSkipBox(bool show, bool checked) override;
   void SetHeaderTexts(const std::string& title, const std::string& subtitle) override;
   void SetPageText(int page, int controlId, const std::string& text) override;
+  void SetPageCheck(int page, int controlId, bool checked) override;
+  WizardControl FocusedControl() const override;
+  void FocusControl(WizardControl control) override;
   platform::BoxAnswer Ask(const Prompt& prompt) override;
   void EndDialog(int result) override;
   void OnRunStarting() override;
   void ProcessPendingMessages() override;
   void OnStepStarting() override;
+  void WhileWaiting() override;
+  void OnRunEnded() override;
+
+  // Messages dropped while the run was busy (input, and anything else but painting), for tests.
+  int GetDroppedMessages() const { return m_nDropped.load(); }
 
  private:
   static INT_PTR CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -60,6 +69,10 @@ class CQ7SetupDialog : public IWizardFace {
   // Enter and Escape go to the flow before the dialog manager sees them. True when taken.
   bool PreTranslate(const MSG& msg);
   void Dispatch(MSG& msg);
+  // While the run is busy: paints, drops everything else.
+  void PaintOnly();
+  // Drops the keys and clicks queued for this thread.
+  void DropQueuedInput();
   void PaintNow();
   bool IsInCurrentPage(HWND window) const;
   HWND ButtonWindow(WizardButton button) const;
@@ -73,4 +86,9 @@ class CQ7SetupDialog : public IWizardFace {
   CWindowIcons m_icons;  // the frame's, destroyed after the frame
   int m_nShownPage = -1;
   bool m_bEnded = false;
+  std::atomic<int> m_nDropped{0};  // read by tests from another thread
+  DWORD m_runEndTime = 0;  // input stamped before it was typed during the run
+  bool m_bRunEnded = false;
+  bool m_bQuitPending = false;  // a WM_QUIT met during the run, posted again after it
+  int m_nQuitCode = 0;
 };

@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/machine_create.h"
-#include "platform/posix/machine_os.h"
+#include "platform/common/os_choice.h"
 #include "platform/posix/machine_settings.h"
 #include "platform/posix/special_folder_defaults.h"
 #include "platform/special_folders.h"
@@ -152,9 +152,9 @@ bool SetMachineSetting(const std::string& name, const std::string& value, std::s
   std::string key, stored;
   bool erase = false;
   if (name == "os") {
-    posix::OsChoice choice;
-    if (!posix::ParseOsSetting(value, choice)) {
-      error = fmt::sprintf("bad value \"%s\" for os (one of %s)", value, posix::kOsValuesHelp);
+    common::OsChoice choice;
+    if (!common::ParseOsSetting(value, choice)) {
+      error = fmt::sprintf("bad value \"%s\" for os (one of %s)", value, common::kOsValuesHelp);
       return false;
     }
     key = name;
@@ -211,8 +211,8 @@ std::vector<std::pair<std::string, std::string>> DescribeMachine() {
     return posix::FindSetting(settings, key, fallback);
   };
   std::string os = get("os", "");
-  posix::OsChoice choice;
-  bool known = posix::ParseOsSetting(os, choice);
+  common::OsChoice choice;
+  bool known = common::ParseOsSetting(os, choice);
   std::string version = "unavailable";
   if (!known) {
     version = "not understood";
@@ -243,8 +243,8 @@ std::vector<std::pair<std::string, std::string>> DescribeMachine() {
 }
 
 bool GetVersionEx(OsVersionInfo& info) {
-  posix::OsChoice choice;
-  if (!posix::ParseOsSetting(posix::MachineSetting("os", ""), choice) || !choice.available)
+  common::OsChoice choice;
+  if (!common::ParseOsSetting(posix::MachineSetting("os", ""), choice) || !choice.available)
     return posix::Fail(ERROR_INVALID_FUNCTION);
   info = choice.info;
   return true;

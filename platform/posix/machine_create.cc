@@ -12,7 +12,7 @@
 
 #include <fmt/printf.h>
 
-#include "platform/posix/machine_os.h"
+#include "platform/common/os_choice.h"
 #include "platform/posix/machine_settings.h"
 #include "platform/posix/registry_defaults.h"
 #include "platform/posix/special_folder_defaults.h"
@@ -220,9 +220,9 @@ bool EnsureImageAt(const std::string& hostRoot, std::string& error) {
 
 bool CreateImageAt(const std::string& hostRoot, const std::string& os, bool overwrite,
                    std::string& error) {
-  OsChoice choice;
-  if (!ParseOsSetting(os, choice)) {
-    error = fmt::sprintf("unknown os \"%s\" (one of %s)", os, kOsValuesHelp);
+  common::OsChoice choice;
+  if (!common::ParseOsSetting(os, choice)) {
+    error = fmt::sprintf("unknown os \"%s\" (one of %s)", os, common::kOsValuesHelp);
     return false;
   }
   Place place = Inspect(hostRoot, error);

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/machine.h"
@@ -235,6 +236,27 @@ bool Process::Wait() {
   if (posix::RetryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) < 0) return posix::FailFromErrno();
   exited_ = true;
   exitCode_ = ExitCodeOf(status);
+  return true;
+}
+
+bool Process::Wait(const std::function<void()>& whileWaiting) {
+  if (!whileWaiting) return Wait();
+  if (pid_ <= 0) return posix::Fail(ERROR_INVALID_HANDLE);
+  // No window message wakes a wait here: the window gets its turn every few milliseconds.
+  constexpr long kTurnNs = 15 * 1000 * 1000;
+  while (!exited_) {
+    int status = 0;
+    const pid_t rc = posix::RetryOnInterrupt([&] { return ::waitpid(pid_, &status, WNOHANG); });
+    if (rc < 0) return posix::FailFromErrno();
+    if (rc == pid_) {
+      exited_ = true;
+      exitCode_ = ExitCodeOf(status);
+      break;
+    }
+    whileWaiting();
+    const timespec turn{0, kTurnNs};
+    ::nanosleep(&turn, nullptr);
+  }
   return true;
 }
 

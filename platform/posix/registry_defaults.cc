@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/xp_registry.h"
 #include "platform/posix/registry_store.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -12,68 +13,6 @@
 namespace platform::posix {
 
 namespace {
-
-struct DefaultValue {
-  HKEY root;
-  const char* key;
-  const char* name;  // nullptr: the key alone
-  DWORD type;
-  std::vector<std::string> strings;  // one for REG_SZ, the list for REG_MULTI_SZ
-};
-
-// What a fresh Windows XP SP2 holds in the places the programs read and write.
-const std::vector<DefaultValue>& Defaults() {
-  static const std::vector<DefaultValue> kDefaults = {
-      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes", nullptr, REG_NONE, {}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-       "ProductName",
-       REG_SZ,
-       {"Microsoft Windows XP"}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-       "CurrentVersion",
-       REG_SZ,
-       {"5.1"}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-       "CurrentBuildNumber",
-       REG_SZ,
-       {"2600"}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-       "CSDVersion",
-       REG_SZ,
-       {"Service Pack 2"}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-       "ProgramFilesDir",
-       REG_SZ,
-       {"C:\\Program Files"}},
-      {HKEY_LOCAL_MACHINE,
-       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-       "CommonFilesDir",
-       REG_SZ,
-       {"C:\\Program Files\\Common Files"}},
-      {HKEY_LOCAL_MACHINE,
-       "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-       "BootExecute",
-       REG_MULTI_SZ,
-       {"autocheck autochk *"}},
-      {HKEY_LOCAL_MACHINE,
-       "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases",
-       "lsass",
-       REG_MULTI_SZ,
-       {"netlogon", "lsarpc", "samr", "protected_storage"}},
-      {HKEY_LOCAL_MACHINE,
-       "SYSTEM\\CurrentControlSet\\Services\\Npfs\\Aliases",
-       "ntsvcs",
-       REG_MULTI_SZ,
-       {"eventlog", "scerpc", "svcctl"}},
-      {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", nullptr, REG_NONE, {}},
-  };
-  return kDefaults;
-}
 
 DWORD EnsureKeyPath(RegistryStore& store, HKEY root, const std::string& path, KeyId& id) {
   id = RegistryStore::RootKeyId(root);
@@ -93,7 +32,7 @@ DWORD EnsureKeyPath(RegistryStore& store, HKEY root, const std::string& path, Ke
 }
 
 DWORD WriteAll(RegistryStore& store) {
-  for (const DefaultValue& v : Defaults()) {
+  for (const common::XpRegistryValue& v : common::XpRegistryDefaults()) {
     KeyId id = 0;
     if (DWORD e = EnsureKeyPath(store, v.root, v.key, id)) return e;
     if (!v.name) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/handle_slot.h"
+#include "platform/win32/test_root.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
@@ -49,7 +50,7 @@ bool File::Open(const std::string& path, DWORD access, DWORD share, Disposition 
   uint32_t how = static_cast<uint32_t>(disposition) + 1;
   const bool ownerOnly = (flags & FILE_FLAG_OWNER_ONLY) != 0;
   win32api::Handle h =
-      win32api::OpenFileHandle(win32::Wide(path), access, share, how, false, ownerOnly);
+      win32api::OpenFileHandle(win32::WidePath(path), access, share, how, false, ownerOnly);
   if (h == win32api::InvalidHandle()) return false;
   DWORD opened = GetLastError();  // ERROR_ALREADY_EXISTS for CreateAlways/OpenAlways
   // A device or a pipe is no file to read or write (reading NUL or CON would never end well).

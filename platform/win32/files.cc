@@ -1,35 +1,42 @@
 // File and folder operations over the Win32 file functions.
 #include "platform/files.h"
 
+#include "platform/common/pending_operations.h"
 #include "platform/file_handle.h"
 #include "platform/win32/handle_slot.h"
+#include "platform/win32/test_root.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
 namespace platform {
 
 using win32::Narrow;
-using win32::Wide;
+using win32::WidePath;
 
-DWORD GetFileAttributes(const std::string& path) { return win32api::FileAttributes(Wide(path)); }
-bool SetFileAttributes(const std::string& path, DWORD attributes) {
-  return win32api::SetFileAttributesTo(Wide(path), attributes);
+DWORD GetFileAttributes(const std::string& path) {
+  return win32api::FileAttributes(WidePath(path));
 }
-bool CreateDirectory(const std::string& path) { return win32api::MakeFolder(Wide(path)); }
-bool RemoveDirectory(const std::string& path) { return win32api::RemoveFolder(Wide(path)); }
-bool DeleteFile(const std::string& path) { return win32api::RemoveFile(Wide(path)); }
+bool SetFileAttributes(const std::string& path, DWORD attributes) {
+  return win32api::SetFileAttributesTo(WidePath(path), attributes);
+}
+bool CreateDirectory(const std::string& path) { return win32api::MakeFolder(WidePath(path)); }
+bool RemoveDirectory(const std::string& path) { return win32api::RemoveFolder(WidePath(path)); }
+bool DeleteFile(const std::string& path) { return win32api::RemoveFile(WidePath(path)); }
 bool MoveFile(const std::string& from, const std::string& to) {
-  return win32api::MoveFileTo(Wide(from), Wide(to));
+  return win32api::MoveFileTo(WidePath(from), WidePath(to));
 }
 bool MoveFileEx(const std::string& from, const std::string& to, DWORD flags) {
-  return win32api::MoveFileWithFlags(Wide(from), Wide(to), flags);
+  // The system's list is the computer's: a test root keeps its own.
+  if ((flags & MOVEFILE_DELAY_UNTIL_REBOOT) && win32::ActiveTestRoot())
+    return common::AppendPendingOperation(from, to, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
+  return win32api::MoveFileWithFlags(WidePath(from), WidePath(to), flags);
 }
 
 bool ListFolder(const std::string& folder, std::vector<FindData>& entries) {
   std::string pattern = folder;
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
   std::vector<win32api::FolderEntry> found;
-  if (!win32api::ListEntries(Wide(pattern + "*"), found)) return false;
+  if (!win32api::ListEntries(WidePath(pattern + "*"), found)) return false;
   entries.clear();
   for (const auto& entry : found) entries.push_back({Narrow(entry.name), entry.attributes, entry.size});
   return true;
@@ -58,7 +65,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
 
 bool AppendToFile(const std::string& path, const void* data, size_t size) {
   // OPEN_ALWAYS with append-only access: every write lands at the end.
-  win32api::Handle h = win32api::OpenFileHandle(Wide(path), 0, FILE_SHARE_READ, 4, true);
+  win32api::Handle h = win32api::OpenFileHandle(WidePath(path), 0, FILE_SHARE_READ, 4, true);
   if (h == win32api::InvalidHandle()) return false;
   const auto* at = static_cast<const uint8_t*>(data);
   bool ok = true;
@@ -86,7 +93,7 @@ void FileAppender::Close() {
 // cannot be deleted while it is open.
 bool FileAppender::Append(const void* data, size_t size) {
   if (handle_ == -1) {
-    win32api::Handle h = win32api::OpenFileHandle(Wide(path_), GENERIC_READ | GENERIC_WRITE,
+    win32api::Handle h = win32api::OpenFileHandle(WidePath(path_), GENERIC_READ | GENERIC_WRITE,
                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, 4, false);
     if (h == win32api::InvalidHandle()) return false;
     handle_ = win32::Slot(h);

@@ -1,6 +1,8 @@
-// Paths on Windows: the paths the programs use are the system's own.
+// Paths on Windows: the paths the programs use are the system's own, but under a test root,
+// where C: stands for a folder of the test's.
 #include "platform/paths.h"
 
+#include "platform/win32/test_root.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
@@ -10,37 +12,39 @@ using win32::Narrow;
 using win32::Wide;
 
 bool TranslatePath(const std::string& path, std::string& hostPath) {
-  hostPath = path;
+  hostPath = win32::SystemPath(path);
   return true;
 }
 
-std::string HostToWindowsPath(const std::string& hostPath) { return hostPath; }
+std::string HostToWindowsPath(const std::string& hostPath) { return win32::ProgramPath(hostPath); }
 
 bool GetFullPathName(const std::string& path, std::string& fullPath) {
   std::wstring full;
   if (!win32api::FullPathName(Wide(path), full)) return false;
-  fullPath = Narrow(full);
+  fullPath = win32::ProgramPath(Narrow(full));
   return true;
 }
 
 bool GetLongPathName(const std::string& path, std::string& longPath) {
   std::wstring result;
-  if (!win32api::LongPathName(Wide(path), result)) return false;
-  longPath = Narrow(result);
+  if (!win32api::LongPathName(win32::WidePath(path), result)) return false;
+  longPath = win32::ProgramPath(Narrow(result));
   return true;
 }
 
 bool GetShortPathName(const std::string& path, std::string& shortPath) {
   std::wstring result;
-  if (!win32api::ShortPathName(Wide(path), result)) return false;
-  shortPath = Narrow(result);
+  if (!win32api::ShortPathName(win32::WidePath(path), result)) return false;
+  shortPath = win32::ProgramPath(Narrow(result));
   return true;
 }
 
-std::string GetCurrentDirectory() { return Narrow(win32api::CurrentFolder()); }
+std::string GetCurrentDirectory() {
+  return win32::ProgramPath(Narrow(win32api::CurrentFolder()));
+}
 
 bool SetCurrentDirectory(const std::string& path) {
-  return win32api::SetCurrentFolder(Wide(path));
+  return win32api::SetCurrentFolder(win32::WidePath(path));
 }
 
 bool GetModuleFileName(std::string& path) {
@@ -53,6 +57,10 @@ bool GetModuleFileName(std::string& path) {
 bool GetModuleHostPath(std::string& hostPath) { return GetModuleFileName(hostPath); }
 
 bool GetTempPath(std::string& path) {
+  if (const win32::TestRoot* root = win32::ActiveTestRoot()) {
+    path = "C:\\Documents and Settings\\" + root->user + "\\Local Settings\\Temp\\";
+    return true;
+  }
   std::wstring folder;
   if (!win32api::TempFolder(folder)) return false;
   path = Narrow(folder);
@@ -61,8 +69,9 @@ bool GetTempPath(std::string& path) {
 
 bool GetTempFileName(const std::string& folder, const std::string& prefix, std::string& path) {
   std::wstring name;
-  if (!win32api::TempFileName(Wide(folder), Wide(prefix.substr(0, 3)), name)) return false;
-  path = Narrow(name);
+  if (!win32api::TempFileName(win32::WidePath(folder), Wide(prefix.substr(0, 3)), name))
+    return false;
+  path = win32::ProgramPath(Narrow(name));
   return true;
 }
 

@@ -2,6 +2,7 @@
 // program's resource list by windres).
 #include "platform/resources.h"
 
+#include "platform/win32/test_root.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
@@ -13,7 +14,7 @@ bool LoadOwnResource(const std::string& type, int number, std::vector<uint8_t>& 
 
 bool LoadFileResource(const std::string& path, const std::string& type, int number,
                       std::vector<uint8_t>& data) {
-  win32api::Handle module = win32api::ModuleLoadAsData(win32::Wide(path));
+  win32api::Handle module = win32api::ModuleLoadAsData(win32::WidePath(path));
   if (!module) return false;
   bool ok = win32api::ResourceLoad(module, win32::Wide(type), number, data);
   DWORD error = GetLastError();
@@ -24,7 +25,7 @@ bool LoadFileResource(const std::string& path, const std::string& type, int numb
 
 bool GetFileVersionInfo(const std::string& path, FixedFileInfo& info) {
   uint32_t words[13];
-  if (!win32api::FixedVersion(win32::Wide(path), words)) return false;
+  if (!win32api::FixedVersion(win32::WidePath(path), words)) return false;
   uint32_t* fields[13] = {&info.signature,        &info.structVersion,    &info.fileVersionMS,
                           &info.fileVersionLS,    &info.productVersionMS, &info.productVersionLS,
                           &info.fileFlagsMask,    &info.fileFlags,        &info.fileOS,

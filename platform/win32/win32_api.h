@@ -4,6 +4,7 @@
 // clash with the names of the platform headers, which the other files here implement.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ bool IsObjectSignalled(Handle object);
 // Processes.
 Handle ProcessStart(std::wstring commandLine, bool hidden);
 bool ProcessWait(Handle process);
+// Wakes for the thread's window messages and calls whileWaiting for them.
+bool ProcessWaitWithMessages(Handle process, const std::function<void()>& whileWaiting);
 bool ProcessExitCode(Handle process, uint32_t& code);
 
 // Modules and resources.

@@ -47,6 +47,18 @@ Handle ProcessStart(std::wstring commandLine, bool hidden) {
 
 bool ProcessWait(Handle process) { return ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0; }
 
+bool ProcessWaitWithMessages(Handle process, const std::function<void()>& whileWaiting) {
+  HANDLE handle = process;
+  // Messages already queued do not wake the wait: handle them first.
+  whileWaiting();
+  for (;;) {
+    const DWORD woken = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return true;
+    if (woken != WAIT_OBJECT_0 + 1) return false;
+    whileWaiting();
+  }
+}
+
 bool ProcessExitCode(Handle process, uint32_t& code) {
   DWORD c = 0;
   if (!::GetExitCodeProcess(process, &c)) return false;

@@ -3,18 +3,13 @@
 #include "presetup/view/pre_setup_dlg.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/init.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -108,14 +103,19 @@ void ClickElement(const CPreSetupDlg& dialog, const std::string& id) {
   input.MouseClick();
 }
 
-// Waits in the dialog's loop for a while, for things that must not happen.
-Step Pause(int milliseconds) {
-  auto until = std::make_shared<std::chrono::steady_clock::time_point>();
-  return Step{"a pause",
-              [until, milliseconds] {
-                if (*until == std::chrono::steady_clock::time_point())
-                  *until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-                return std::chrono::steady_clock::now() >= *until;
+// Waits until the window has handled all that it was given before: an event posted to the
+// dialog comes back (so whatever its handlers queued before it, a fallback's navigation say, has
+// run), and then the page answers a script (its process answers in order, after the navigation
+// decisions sent to it before). What must not happen is checked after this.
+Step Handled(CPreSetupDlg& dialog) {
+  auto stage = std::make_shared<int>(0);
+  return Step{"the window to handle the input",
+              [&dialog, stage] {
+                if (*stage == 0) {
+                  *stage = 1;
+                  dialog.CallAfter([stage] { *stage = 2; });
+                }
+                return *stage == 2 && RunScript(dialog, "'answered'") == "answered";
               },
               nullptr};
 }
@@ -222,7 +222,7 @@ TEST_F(NoticeDialog, RefusedAddressesAreCancelledAndThePageStays) {
                         }},
                        {"the request", [&] { return dialog.GetPolicy().NavigationCount() == 3; },
                         nullptr},
-                       Pause(700),
+                       Handled(dialog),
                        {"the end", [] { return true; }, [&] { dialog.EndModal(wxID_CLOSE); }}});
     EXPECT_EQ(CurrentUrl(dialog), MessageUrl()) << id;
     EXPECT_EQ(server_->Requests().size(), requests) << id;
@@ -257,7 +257,7 @@ TEST_F(NoticeDialog, AFailedMessagePageShowsTheOfflineNoticeOnce) {
     const std::string page129 = dialog.GetPolicy().LocalPageUrl(kOfflineNoticePage);
     std::string heading;
     RunDialog(dialog, {{"page 129", [&] { return Showing(dialog, page129); }, nullptr},
-                       Pause(1000),
+                       Handled(dialog),
                        {"the end", [] { return true; },
                         [&] {
                           heading = RunScript(dialog, "document.querySelector('h1').textContent");
@@ -281,7 +281,7 @@ TEST_F(NoticeDialog, UnderAnotherNameItsOwnPagesAreRefusedTheFallbackIncluded) {
   CPreSetupDlg dialog(nullptr, deadUrl, renamed);
   RunDialog(dialog, {{"the refused fallback",
                       [&] { return dialog.GetPolicy().NavigationCount() == 3; }, nullptr},
-                     Pause(1000),
+                     Handled(dialog),
                      {"the end", [] { return true; }, [&] { dialog.EndModal(wxID_CLOSE); }}});
   EXPECT_NE(CurrentUrl(dialog), dialog.GetPolicy().LocalPageUrl(kOfflineNoticePage));
   EXPECT_EQ(dialog.GetPolicy().NavigationCount(), 3) << "the fallback was tried again";
@@ -296,7 +296,7 @@ TEST_F(NoticeDialog, UnderAnotherNameItsOwnPagesAreRefusedTheFallbackIncluded) {
                      }},
                     {"the refusal", [&] { return shown.GetPolicy().NavigationCount() == 3; },
                      nullptr},
-                    Pause(500),
+                    Handled(shown),
                     {"the end", [] { return true; }, [&] { shown.EndModal(wxID_CLOSE); }}});
   EXPECT_EQ(CurrentUrl(shown), MessageUrl());
 }
@@ -322,7 +322,7 @@ TEST_F(NoticeDialog, F5NeverReachesTheBrowser) {
                       }},
                      {"the key after it", [&] { return RunScript(dialog, "window.keys") != ""; },
                       [&] { keys = RunScript(dialog, "window.keys"); }},
-                     Pause(500),
+                     Handled(dialog),
                      {"the end", [] { return true; }, [&] { dialog.EndModal(wxID_CLOSE); }}});
   EXPECT_EQ(keys, "x ");
   EXPECT_EQ(server_->Requests().size(), 1u);
@@ -344,10 +344,10 @@ TEST_F(NoticeDialog, NewWindowLinksOpenInTheUsersBrowserOnlyForWebAddresses) {
   CPreSetupDlg dialog(nullptr, MessageUrl(), module_);
   RunDialog(dialog, {MessagePageShown(dialog),
                      {"a click", [] { return true; }, [&] { ClickElement(dialog, "scanner_file"); }},
-                     Pause(500),
+                     Handled(dialog),
                      {"a click", [] { return true; }, [&] { ClickElement(dialog, "scanner"); }},
                      {"the opener", [&] { return fs::exists(opened); }, nullptr},
-                     Pause(500),
+                     Handled(dialog),
                      {"the end", [] { return true; }, [&] { dialog.EndModal(wxID_CLOSE); }}});
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(testing_support::ReadTextFile(opened), "http://scanner.example/scan\n");
@@ -356,26 +356,3 @@ TEST_F(NoticeDialog, NewWindowLinksOpenInTheUsersBrowserOnlyForWebAddresses) {
 }
 
 }  // namespace
-
-// Runs itself again under a private X server (Xvfb), with the settings that keep WebKit quiet;
-// parallel tests start their search for a free display at different numbers.
-int main(int argc, char** argv) {
-  bool listing = false;
-  for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
-  if (!listing && !std::getenv("GLAVEN_UNDER_XVFB")) {
-    std::string command =
-        "GLAVEN_UNDER_XVFB=1 GSETTINGS_BACKEND=memory WEBKIT_DISABLE_COMPOSITING_MODE=1 "
-        "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
-        std::string(argv[0]) + "'";
-    for (int i = 1; i < argc; ++i) command += " '" + std::string(argv[i]) + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-  }
-  ::testing::InitGoogleTest(&argc, argv);
-  if (listing) return RUN_ALL_TESTS();
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-  const int result = RUN_ALL_TESTS();
-  wxEntryCleanup();
-  return result;
-}

@@ -40,13 +40,28 @@ check "the log starts with the run's own row" \
 check "the log has the lines of the Linux run, in order" \
   diff -u "$e2e/expected_log.txt" <(tail -n +2 "$e2e/log.txt")
 
-program_files="$drive_c/Program Files/Vorantis/Q7"
+program_files="$(host_path "$install")"
 for f in GlavenUI.exe Q7Admin.exe public_key GdiPlus.dll Q7Clean.exe \
   glaven_tutorial/GlavenTutorial.exe q7clean_glaven.exe Q7MigrationExt.dll temp/NDISInst.exe; do
   check "installed: $f" test -f "$program_files/$f"
 done
 check "the product file is carried byte for byte" \
   cmp -s "$program_files/GlavenUI.exe" examples/glaven/files/GlavenUI.exe
+# Every file as the Linux run writes it: the bytes of the example's file, or of the one that
+# this run put into the configuration folder (the build's stand-ins, the run's key).
+from_package() {
+  local f bad=0
+  while read -r f; do
+    f="${f#./}"
+    if [[ "$(installed_bytes "$program_files/$f" "$f" "$e2e/config")" =~ ^[0-9a-f]{32}$ ]] &&
+      ! cmp -s "$program_files/$f" "examples/glaven/files/$f"; then
+      echo "not the package's bytes: $f"
+      bad=1
+    fi
+  done < <(cd "$program_files" && find . -type f)
+  return "$bad"
+}
+check "every installed file has the bytes of its source in the package" from_package
 for f in NETIP.INF NETIP_M.INF TarQ7IpFlt.sys Builder_glaven.txt; do
   check "the filter step took temp/$f along" test ! -e "$program_files/temp/$f"
 done
@@ -70,7 +85,7 @@ EOF
 )"
 check "the shell extension registered once" same "$(cat "$e2e/registered.txt" 2>/dev/null)" DllRegisterServer
 check "the cleanup program did not run" test ! -e "$drive_c/q7clean_ran.txt"
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven"
+menu="$(all_users_programs)/Vorantis/Glaven"
 check "shortcut Glaven Admin" \
   has "$(lnkinfo "$menu/Glaven Admin.lnk" 2>&1)" "$install\\GlavenUI.exe"
 check "shortcut Glaven Tutorial" \
@@ -78,3 +93,11 @@ check "shortcut Glaven Tutorial" \
 check "the restart carried out the pending operations" test ! -e "$drive_c/glaven_pending.txt"
 check "no pending operation is left" \
   lacks "$(query "$session" 2>&1)" PendingFileRenameOperations
+
+# What the installation left, kept for the parts below and compared across the builds: with
+# GLAVEN_WIN32_STATES set (scripts/test-win32.sh), each build's suite leaves its state there as
+# ARCH.txt, and the driver compares them once both have run.
+installed_state "$e2e/config" log >"$e2e/silent_state.txt"
+if [ -n "${GLAVEN_WIN32_STATES:-}" ]; then
+  cp "$e2e/silent_state.txt" "$GLAVEN_WIN32_STATES/$arch.txt"
+fi

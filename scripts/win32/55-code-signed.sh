@@ -23,29 +23,13 @@ check "the Linux glaven-pack verifies the package's signature" \
 check "the Windows glaven-pack verifies it too" \
   signature_valid "$(cd "$signed" && win "$bin/glaven-pack.exe" verify setup.exe --public-key ../e2e/config || true)"
 
-# What an installation left on the machine: the log, the files with their bytes, the registry.
-installed_state() {
-  # The run's own first row names the program's path, which differs.
-  tr -d '\r' <"$drive_c/windows/temp/ZentorInstallLog.txt" |
-    sed '1s/command line: .*\\setup\.exe /command line: setup.exe /' || echo "no setup log"
-  (cd "$drive_c" && find "Program Files/Vorantis" users -path '*Vorantis*' -type f -exec md5sum {} + |
-    sort) || echo "no installed files"
-  (cd "$drive_c" && find "ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis" | sort) ||
-    echo "no start-menu folder"
-  local key
-  for key in 'HKLM\SOFTWARE\Vorantis' 'HKCU\Software\Vorantis' \
-    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' 'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
-    query "$key" /s || echo "no key $key"
-  done
-}
-installed_state >"$signed/unsigned_state.txt"
 wine_new_prefix "$work/prefix-signed"
 GLAVEN_COMDLL_MARK="$signed/registered.txt" run_setup "$signed" /dev/null -silent
 check "the signed setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the restart" settle
-installed_state >"$signed/signed_state.txt"
+installed_state "$e2e/config" log >"$signed/signed_state.txt"
 check "the signed installer installs exactly what the unsigned one does" \
-  diff -u "$signed/unsigned_state.txt" "$signed/signed_state.txt"
+  diff -u "$e2e/silent_state.txt" "$signed/signed_state.txt"
 check "the signed installer registered the shell extension once" \
   same "$(cat "$signed/registered.txt" 2>/dev/null)" DllRegisterServer
 # The next block looks at the first prefix again.

@@ -2,25 +2,8 @@
 # ---- The wizard by hand: the interactive installation leaves what the silent one left ----
 # shellcheck source=win32_wizard_by_hand.sh
 source scripts/win32_wizard_by_hand.sh
-# What an installation leaves in the prefix in WINEPREFIX: files (with their bytes; the filter
-# installer stand-ins differ), the registry values, the shortcuts.
-left_by_installation() {
-  local c="$WINEPREFIX/drive_c" f l key
-  (cd "$c/Program Files/Vorantis/Q7" && find . -type f | LC_ALL=C sort | while read -r f; do
-     if [ "$f" == ./temp/NDISInst.exe ]; then echo "$f"; else echo "$f $(md5sum <"$f" | cut -c1-32)"; fi
-   done)
-  (cd "$c/users" && find . -path '*VorantisInstaller*' | LC_ALL=C sort)
-  for key in 'HKLM\SOFTWARE\Vorantis\Q7' 'HKCU\Software\Vorantis\Q7' \
-    'HKLM\SYSTEM\CurrentControlSet\Services\TarQ7' \
-    'HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'; do
-    query "$key" /s
-  done
-  for l in "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven/"*.lnk; do
-    echo "${l##*/}"
-    lnkinfo "$l" 2>&1 | grep -E 'Local path|Description'
-  done
-}
-left_by_installation >"$e2e/silent_state.txt"
+# What the silent installation left (its files, scripts, shortcuts, registry), without its log.
+installed_state "$e2e/config" >"$e2e/silent_state_without_log.txt"
 
 wizard_work="$work/e2e-wizard"
 rm -rf "$wizard_work"
@@ -45,9 +28,9 @@ check "the wizard installs the example by hand up to the restart question" \
 check "the wizard ends with exit code 0 after Yes to the restart" \
   same "$(cat "$work/shots/exit_code.txt" 2>/dev/null)" 0
 check "the prefix is back after the wizard's restart" settle
-left_by_installation >"$wizard_work/state.txt"
+installed_state "$wizard_work/config" >"$wizard_work/state.txt"
 check "the wizard's installation leaves what setup.exe -silent leaves" \
-  diff -u "$e2e/silent_state.txt" "$wizard_work/state.txt"
+  diff -u "$e2e/silent_state_without_log.txt" "$wizard_work/state.txt"
 check "the shell extension registered once by the wizard" \
   same "$(cat "$wizard_work/registered.txt" 2>/dev/null)" DllRegisterServer
 for page in notice license exit_question accepted summary progress done restart; do

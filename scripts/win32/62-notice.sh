@@ -19,7 +19,7 @@ cp "$e2e/setup.exe" "$notice_work/setup.exe"
 start_display
 wine_new_prefix "$work/prefix-notice"
 wine_unmanaged_windows
-install_folder="$drive_c/Program Files/Vorantis/Q7"
+install_folder="$(q7_folder)"
 temp_folder="$(winepath -u "$(win cmd /c 'echo %TEMP%')" 2>/dev/null)"
 wizard_title="Vorantis - Glaven Setup"
 XD_FAILURE_SHOT="$notice_work/screen_at_failure.png"

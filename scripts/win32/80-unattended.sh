@@ -11,6 +11,7 @@ prepare_config "$unattended/config" NDISInst.exe
 printf '@echo off\r\nsetup.exe %%*\r\necho exit code %%ERRORLEVEL%%\r\n' >"$unattended/run.bat"
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
 last_rows() { tr -d '\r' <"$log" 2>/dev/null | tail -n "$1"; }
+q7="$(q7_folder)"
 aliases_key='HKLM\SYSTEM\CurrentControlSet\Services\Npfs\Aliases'
 echo pending >"$drive_c/glaven_pending.txt"
 wine "$bin/delayed_move.exe" 'C:\glaven_pending.txt' '' >/dev/null 2>&1
@@ -35,7 +36,7 @@ check "a second fresh run leaves the whole Aliases key as the first" \
 check "the replaced cleanup tool waits for the restart" \
   has "$(query "$session" /v PendingFileRenameOperations)" 'Q7\Q7Clean.exe_old'
 
-rm "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+rm "$q7/GlavenUI.exe"
 out="$(cd "$unattended" && wine cmd /c run.bat -silent 2>&1 | tr -d '\r' || true)"
 due="A restart of the computer is still due from an earlier installation of Glaven. Restart the computer, then run setup again."
 check "a restart still due: setup.exe exits with 3010" has "$out" "exit code 3010"
@@ -45,17 +46,17 @@ check "a restart still due: the log has the run's row and the message, nothing e
   row_of_run "${refused[0]}" "fresh installation" 'setup.exe -silent'
 check "a restart still due: the message is the log's last row" same "${refused[1]}" "$due"
 check "a restart still due: nothing was written" \
-  test ! -e "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+  test ! -e "$q7/GlavenUI.exe"
 check "a restart still due: no restart was done" test -e "$drive_c/glaven_pending.txt"
 
 wineboot -r >/dev/null 2>&1
 check "the prefix is back after wineboot -r" settle
 check "the restart deleted the old cleanup tool" \
-  test ! -e "$drive_c/Program Files/Vorantis/Q7/Q7Clean.exe_old"
+  test ! -e "$q7/Q7Clean.exe_old"
 GLAVEN_COMDLL_MARK="$unattended/registered.txt" run_setup "$unattended" "$unattended/out4.txt" -silent
 check "after the restart setup.exe -silent exits with 0" same "$code" 0
 check "the prefix is back after the installer's restart" settle
-check "after the restart the run installs" test -f "$drive_c/Program Files/Vorantis/Q7/GlavenUI.exe"
+check "after the restart the run installs" test -f "$q7/GlavenUI.exe"
 check "a third fresh run leaves the whole Aliases key as the first" \
   same "$(query "$aliases_key")" "$aliases_once"
 usage="$(cd "$unattended" && wine setup.exe /? 2>"$unattended/usage_err.txt" | tr -d '\r')"

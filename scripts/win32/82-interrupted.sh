@@ -9,8 +9,8 @@ rm -rf "$interrupted"
 mkdir -p "$interrupted"
 prepare_config "$interrupted/config" NDISInst.exe
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantis/Glaven"
-q7="$drive_c/Program Files/Vorantis/Q7"
+menu="$(all_users_programs)/Vorantis/Glaven"
+q7="$(q7_folder)"
 due="A restart of the computer is still due from an earlier installation of Glaven. Restart the computer, then run setup again."
 last_row() { tr -d '\r' <"$log" 2>/dev/null | tail -n 1; }
 

@@ -12,7 +12,7 @@ crafted_installer() {
   (cd "$crafted/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
 }
 crafted_log="$drive_c/windows/temp/ZentorInstallLog.txt"
-q7="$drive_c/Program Files/Vorantis/Q7"
+q7="$(q7_folder)"
 
 crafted_installer 'a?.txt'
 run_setup "$crafted" "$crafted/out.txt" -silent -norestart

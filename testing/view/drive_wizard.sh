@@ -85,7 +85,7 @@ if [ -n "$mark" ]; then
 fi
 
 # The run is over when the final line shows.
-XD_TIMEOUT=60 xd_until run_over || fail "the installation did not end"
+XD_TIMEOUT=60 xd_until_backoff run_over || fail "the installation did not end"
 xd_settled "$wizard"
 shot done "$wizard"
 rm -f "$shots/done_ocr.png"

@@ -26,7 +26,8 @@ bool IsListingOnly(int argc, char** argv) {
 int RunUnderOwnServer(int argc, char** argv) {
   std::string command =
       "n=$((200 + $$ % 700)); " + std::string(kUnderServerVariable) +
-      "=1 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 xvfb-run -a -n $n "
+      "=1 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1 "
+      "xvfb-run -a -n $n "
       "-s '-screen 0 1280x1024x24 -nolisten tcp'";
   for (int i = 0; i < argc; ++i) command += " " + testing_support::Quote(argv[i]);
   const int status = std::system(command.c_str());

@@ -18,13 +18,20 @@ xd_private_home() {
   mkdir -p "$HOME"
 }
 
-# Runs "$@" until it succeeds, for at most XD_TIMEOUT seconds.
-xd_until() {
-  local end=$((SECONDS + XD_TIMEOUT))
+# Runs "$@" until it succeeds, for at most XD_TIMEOUT seconds, every 50 ms.
+xd_until() { _xd_poll 50 50 "$@"; }
+# The same for a costly condition (screenshots, OCR): the pause between rounds doubles from
+# 50 ms up to 800 ms, so that on a slow or busy machine the waits leave the processor to the
+# program they wait for.
+xd_until_backoff() { _xd_poll 50 800 "$@"; }
+_xd_poll() {  # _xd_poll FIRST_PAUSE_MS LONGEST_PAUSE_MS COMMAND...
+  local pause=$1 longest=$2 end=$((SECONDS + XD_TIMEOUT))
+  shift 2
   until "$@"; do
     if [ -n "$XD_PID" ] && ! kill -0 "$XD_PID" 2>/dev/null; then "$@"; return; fi
     [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.05
+    sleep "$((pause / 1000)).$(printf %03d $((pause % 1000)))"
+    pause=$((pause * 2 > longest ? longest : pause * 2))
   done
 }
 
@@ -109,9 +116,9 @@ _xd_still() {
   [ "$now" = "$before" ] && [ "$drawn" = 1 ]
 }
 # Waits until window $1 is drawn and stays the same (a page loaded, a step's controls shown).
-xd_settled() { [ -n "$1" ] && xd_until _xd_still "$1"; }
+xd_settled() { [ -n "$1" ] && xd_until_backoff _xd_still "$1"; }
 # Waits until window $1 shows something else than the fingerprint $2, and then stays the same.
-xd_changed() { [ -n "$1" ] && xd_until _xd_still "$1" "$2"; }
+xd_changed() { [ -n "$1" ] && xd_until_backoff _xd_still "$1" "$2"; }
 # Once window $1 ("root": the screen) is drawn and still, its picture as the PNG file $2.
 xd_shot() {
   xd_settled "$1" || { echo "window $1 was not drawn and still for ${2##*/}" >&2; return 1; }

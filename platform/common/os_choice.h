@@ -1,11 +1,11 @@
 #pragma once
-// Values of the image's "os" setting and the version information each one stands for
-// (internal to platform/posix).
+// Values of the "os" setting (of a machine image, of a Win32 test root) and the version
+// information each one stands for (internal to the platform implementations).
 #include <string>
 
 #include "platform/machine.h"
 
-namespace platform::posix {
+namespace platform::common {
 
 struct OsChoice {
   bool available = false;  // false for "unavailable": GetVersionEx fails
@@ -21,4 +21,4 @@ bool ParseOsSetting(const std::string& value, OsChoice& choice);
 constexpr const char* kOsValuesHelp =
     "5.0, 5.1, 5.2, 6.1 (or another MAJOR.MINOR), win9x, win31, unavailable";
 
-}  // namespace platform::posix
+}  // namespace platform::common

@@ -1,10 +1,10 @@
-#include "platform/posix/machine_os.h"
+#include "platform/common/os_choice.h"
 
 #include <cctype>
 
 #include <fmt/format.h>
 
-namespace platform::posix {
+namespace platform::common {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool ParseOsSetting(const std::string& value, OsChoice& choice) {
   return true;
 }
 
-}  // namespace platform::posix
+}  // namespace platform::common
