@@ -10,14 +10,18 @@
 # much of the 1 GiB package the first pass reads when it skips the big record (the package out
 # of the page cache).
 #
-# Usage: bench/install_bench.sh [RUNS] [SIZES]   (default 9 and "1000 10000 100000": the 4 KiB
-# payloads; needs a build in build/ or $GLAVEN_BUILD_DIR)
+# Usage: bench/install_bench.sh [RUNS] [PAYLOADS]   (default 9 and "1000 10000 100000 many16 big":
+# a number is that many files of 4 KiB, many16 the 16 KiB files, big the 1 GiB file; needs a build
+# in build/ or $GLAVEN_BUILD_DIR)
+# With BENCH_BEFORE=PROGRAM (a GlavenSetup of another build, such as main's), each payload is
+# also packed with that program and the two installations are paired: before and after.
 # Work folder: $BENCH_DIR (default /tmp/glaven-install-bench), about 6 GiB while it runs.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${GLAVEN_BUILD_DIR:-$top/build}"
 runs="${1:-9}"
-sizes="${2:-1000 10000 100000}"
+payloads="${2:-1000 10000 100000 many16 big}"
+before="${BENCH_BEFORE:-}"
 work="${BENCH_DIR:-/tmp/glaven-install-bench}"
 export PATH="$build/bin:$PATH"
 export GLAVEN_MACHINE="$work/machine"
@@ -54,6 +58,9 @@ make_config() {  # NAME
     echo "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Bench | 1 |"
   } >"$config/Builder_glaven.txt"
   (cd "$config" && glaven-pack build . --output "$work/$1-setup" >/dev/null)
+  if [ -n "$before" ]; then
+    (cd "$config" && glaven-pack build . --output "$work/$1-before-setup" --stub "$before" >/dev/null)
+  fi
   tar -cf "$work/$1.tar" -C "$config" payload
 }
 
@@ -67,16 +74,18 @@ make_files() {  # NAME SIZE COUNT: at most 100 folders, as many files in each
 }
 
 echo "== Generating the data"
-mkdir -p "$work/big/payload"
-head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/big/payload/big.bin"
-make_files many16 16384 10000
 names=
-for n in $sizes; do
-  make_files "many4-$n" 4096 "$n"
-  names="$names many4-$n"
+for payload in $payloads; do
+  case $payload in
+    big)
+      mkdir -p "$work/big/payload"
+      head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/big/payload/big.bin" ;;
+    many16) make_files many16 16384 10000 ;;
+    *) make_files "many4-$payload" 4096 "$payload"; payload="many4-$payload" ;;
+  esac
+  names="$names $payload"
 done
-names="$names many16"
-for name in big $names; do make_config "$name"; done
+for name in $names; do make_config "$name"; done
 make_config base  # the same installation without a payload
 sync
 
@@ -110,7 +119,7 @@ calls_detail() {  # BASE RUN FILES
 }
 
 echo "== Runs (medians of $runs paired runs, warm cache; $(pair_load))"
-for name in $names big; do
+for name in $names; do
   case $name in
     many16) label="10,000 files of 16 KiB in 100 folders"; count=10000 ;;
     many4-*) count=${name#many4-}; label="$count files of 4 KiB" ;;
@@ -124,6 +133,14 @@ for name in $names big; do
   printf "  %-22s %8.3f s   %7.1f MiB peak\n" "tar -xf" "$PAIR_A" "$PAIR_A_MIB"
   printf "  %-22s %8.3f s   %7.1f MiB peak   %.2fx tar (median of the pairs)\n" \
     "GlavenSetup -silent" "$PAIR_B" "$PAIR_B_MIB" "$PAIR_RATIO"
+  if [ -n "$before" ]; then
+    pair "$runs" "glaven-machine init --force >/dev/null" \
+      "'$work/$name-before-setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' \"\$(glaven-machine path '$log_path')\"" \
+      "glaven-machine init --force >/dev/null" \
+      "'$work/$name-setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' \"\$(glaven-machine path '$log_path')\""
+    printf "  %-22s %8.3f s   after %.3f s: %.2fx before (median of the pairs)\n" \
+      "before (BENCH_BEFORE)" "$PAIR_A" "$PAIR_B" "$PAIR_RATIO"
+  fi
 
   if [ "$count" -eq 10000 ] && command -v strace >/dev/null; then
     install_once base count_calls "$work/base.strace"
@@ -154,6 +171,7 @@ uncached_run() {  # LABEL
   printf "  %-28s %7.2f s   %7.1f MiB read from disk, %d major page faults\n" "$1" "$seconds" \
     "$(echo "$blocks * 512 / 1048576" | bc -l)" "$faults"
 }
+case " $payloads " in *" big "*) ;; *) rm -rf "$work"; exit 0 ;; esac
 echo "== The 1 GiB package out of the page cache"
 glaven-machine init --force >/dev/null
 blocked="$(glaven-machine path 'C:\Program Files\Vorantis\Q7\payload')"

@@ -77,3 +77,5 @@ set(GLAVEN_LINUX_ONLY_TESTS
   # A wx window (its Win32 face has tests of its own in the view_win32 folders).
   installer_pre_setup_notice_gui_test
   )
+
+include(${CMAKE_CURRENT_LIST_DIR}/delay_load.cmake)

@@ -69,6 +69,16 @@ CFileWriters::Result CFileWriters::TakeOldest() {
   return job->result;
 }
 
+// The first file waiting whose folder no writer has in hand, else the first file waiting (some
+// file waits).
+size_t CFileWriters::NextToTake() const {
+  for (size_t i = 0; i < m_queue.size(); ++i) {
+    const platform::OpenFolder* folder = m_queue[i]->folder.get();
+    if (std::find(m_busy.begin(), m_busy.end(), folder) == m_busy.end()) return i;
+  }
+  return 0;
+}
+
 void CFileWriters::Work() {
   std::vector<std::shared_ptr<Job>> batch;
   std::unique_lock<std::mutex> lock(m_mutex);
@@ -80,12 +90,17 @@ void CFileWriters::Work() {
       --m_idle;
       continue;
     }
-    // A share of what waits, so that the others find work too and the lock is taken seldom.
-    const size_t share = std::min(kTakeAtOnce, m_queue.size());
-    for (size_t i = 0; i < share; ++i) {
-      batch.push_back(std::move(m_queue.front()));
-      m_queue.pop_front();
-    }
+    // The next files of a folder that no other writer holds, where the files waiting are of
+    // several folders: writers in one folder wait for each other on its lock in the kernel for
+    // every file they create. Where all are of one folder, writers share it all the same: a
+    // large folder costs more a file than the waits.
+    const size_t first = NextToTake();
+    const platform::OpenFolder* folder = m_queue[first]->folder.get();
+    size_t end = first;
+    while (end < m_queue.size() && end - first < kTakeAtOnce && m_queue[end]->folder.get() == folder)
+      batch.push_back(std::move(m_queue[end++]));
+    m_queue.erase(m_queue.begin() + static_cast<long>(first), m_queue.begin() + static_cast<long>(end));
+    m_busy.push_back(folder);
     const bool more = m_idle > 0 && m_queue.size() >= kTakeAtOnce;
     lock.unlock();
     if (more) m_wake.notify_one();
@@ -106,6 +121,7 @@ void CFileWriters::Work() {
       wanted = wanted || job.get() == m_waitedFor;
     }
     batch.clear();
+    m_busy.erase(std::find(m_busy.begin(), m_busy.end(), folder));
     if (wanted) m_done.notify_one();
   }
 }

@@ -52,6 +52,7 @@ class CFileWriters {
     Result result;
   };
   void Work();
+  size_t NextToTake() const;  // under the lock
   // Moves the staged files to the writers' queue, in one go.
   void Hand();
 
@@ -64,6 +65,7 @@ class CFileWriters {
   std::vector<std::shared_ptr<Job>> m_staged;  // handed in, not yet queued (the caller's alone)
   bool m_bStopping = false;
   size_t m_idle = 0;     // writers waiting for files
+  std::vector<const platform::OpenFolder*> m_busy;  // the folders writers have in hand, one entry a writer
   const Job* m_waitedFor = nullptr;  // the file whose result the caller waits for
   size_t m_pending = 0;
   uint64_t m_pendingBytes = 0;

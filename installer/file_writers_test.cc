@@ -63,3 +63,30 @@ TEST(FileWriters, TellsEachResultInOrder) {
   }
   EXPECT_EQ(ReadTextFile(host + "/late.txt"), "late");
 }
+
+// Each folder is in one writer's hands at a time; files of several folders, in runs and one by
+// one, still all come back in order, and none is left waiting.
+TEST(FileWriters, WritesSeveralFoldersInTurn) {
+  TempMachine machine;
+  std::vector<std::shared_ptr<platform::OpenFolder>> folders;
+  for (int f = 0; f < 4; ++f) {
+    fs::create_directories(machine.Host("C:\\out" + std::to_string(f)));
+    folders.push_back(std::make_shared<platform::OpenFolder>());
+    ASSERT_TRUE(folders.back()->Open("C:\\out" + std::to_string(f)));
+  }
+  CFileWriters writers(3);
+  std::vector<std::pair<int, std::string>> files;  // folder, name
+  for (int i = 0; i < 400; ++i) {
+    const int f = i < 200 ? i / 50 : i % 4;  // runs of 50 in each folder, then one by one
+    files.emplace_back(f, "f" + std::to_string(i) + ".txt");
+    writers.Submit(folders[f], files.back().second, Bytes(files.back().second));
+    if (i % 97 == 0) {
+      ASSERT_EQ(writers.TakeOldest().outcome, CFileWriters::Outcome::Written);
+    }
+  }
+  while (writers.Pending() > 0) {
+    ASSERT_EQ(writers.TakeOldest().outcome, CFileWriters::Outcome::Written);
+  }
+  for (const auto& [f, name] : files)
+    EXPECT_EQ(ReadTextFile(machine.Host("C:\\out" + std::to_string(f)) + "/" + name), name);
+}

@@ -35,8 +35,10 @@ void FileAppender::Close() {
 
 bool FileAppender::Append(const void* data, size_t size) {
   if (handle_ >= 0 && root_ != MachineRoot()) Close();
+  // One look at the file a row: whether it was deleted, and where the row starts.
   struct stat st;
-  if (handle_ >= 0 && ::fstat(handle_, &st) == 0 && st.st_nlink == 0) {
+  bool looked = handle_ >= 0 && ::fstat(handle_, &st) == 0;
+  if (looked && st.st_nlink == 0) {
     // Deleted under us: what follows goes to a new file where the old one was.
     deleted_ = true;
     Close();
@@ -47,9 +49,10 @@ bool FileAppender::Append(const void* data, size_t size) {
     handle_ = fd;
     posix::HoldWithoutDeleteSharing(fd);  // as Windows opens it: no delete sharing
     root_ = MachineRoot();
-    endsInLine_ = ::fstat(fd, &st) == 0 && EndsInsideALine(fd, st.st_size);
+    looked = ::fstat(fd, &st) == 0;
+    endsInLine_ = looked && EndsInsideALine(fd, st.st_size);
   }
-  if (::fstat(handle_, &st) != 0) {
+  if (!looked && ::fstat(handle_, &st) != 0) {
     const int err = errno;
     Close();
     return posix::Fail(posix::Win32FromErrno(err));

@@ -80,6 +80,22 @@ bool WriteFromView(int fd, const uint8_t* p, size_t size) {
   return true;
 }
 
+// Reserves the blocks of length bytes appended at the end of the file, so that the file system
+// allocates them in one go rather than as the pages arrive (on ext4 a fifth of a large copy's
+// time, more where the source is not aligned to the destination's pages). Only a hint: any
+// refusal (no room, a file system without it, a position short of the end) changes nothing.
+// Gives at, where the reservation starts, or -1 when nothing was reserved.
+off_t ReserveTail(int fd, off_t at, uint64_t length) {
+  constexpr uint64_t kReserveFrom = 1u << 20;
+  if (length < kReserveFrom) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_size != at) return -1;
+  const int saved = errno;
+  if (::fallocate(fd, 0, at, static_cast<off_t>(length)) == 0) return at;
+  errno = saved;
+  return -1;
+}
+
 }  // namespace
 
 // ---- MappedView ----
@@ -228,16 +244,39 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
   if (handle_ < 0 || source.handle_ < 0) return Fail(ERROR_INVALID_HANDLE);
   if (sourceOffset > static_cast<uint64_t>(INT64_MAX) || length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
     return Fail(ERROR_INVALID_PARAMETER);
-  // Chunks small enough for a lively progress bar, large enough to cost nothing.
-  constexpr uint64_t kChunk = 64u << 20;
-  uint64_t done = 0;
+  const off_t position = ::lseek(handle_, 0, SEEK_CUR);
+  if (position < 0) return FailFromErrno();
+  const off_t reserved = ReserveTail(handle_, position, length);
+  // A failed copy leaves the file as long as what was written (its position), as it would
+  // without the blocks reserved ahead.
+  auto fail = [&](bool result) {
+    const int saved = errno;
+    const off_t written = reserved >= 0 ? ::lseek(handle_, 0, SEEK_CUR) : -1;
+    if (written >= 0 && ::ftruncate(handle_, written) != 0) {
+      // the copy's own error is the one to report
+    }
+    errno = saved;
+    return result;
+  };
+  // The kernel copies file to file (and may share blocks) where source and target fall alike
+  // within a page; elsewhere it copies each page in two pieces, and reading into a buffer and
+  // writing it out takes a third less time.
+  const uint64_t page = PageSize();
+  bool kernelCopy = sourceOffset % page == static_cast<uint64_t>(position) % page;
+  // Chunks (and progress reports) lively enough for a progress bar, large enough to cost
+  // nothing.
+  constexpr uint64_t kKernelChunk = 64u << 20;
+  // Written in small pieces: a larger write makes the page cache take large pages, whose
+  // allocation at times costs more than the whole copy.
+  constexpr size_t kBuffer = 256u << 10;
+  constexpr size_t kWrite = 64u << 10;
+  uint64_t done = 0, reported = 0;
   loff_t in = static_cast<loff_t>(sourceOffset);
-  bool kernelCopy = true;
   std::vector<uint8_t> buffer;
   while (done < length) {
-    size_t want = static_cast<size_t>(std::min(length - done, kChunk));
-    ssize_t n;
+    ssize_t n = 0;
     if (kernelCopy) {
+      const size_t want = static_cast<size_t>(std::min(length - done, kKernelChunk));
       n = posix::RetryOnInterrupt([&] { return ::copy_file_range(source.handle_, &in, handle_, nullptr, want, 0); });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
                     errno == EBADF)) {
@@ -245,18 +284,24 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
         kernelCopy = false;
         continue;
       }
-      if (n < 0) return FailFromErrno();
+      if (n < 0) return fail(FailFromErrno());
     } else {
-      if (buffer.empty()) buffer.resize(1u << 20);
-      size_t part = std::min(want, buffer.size());
-      n = posix::RetryOnInterrupt([&] { return ::pread(source.handle_, buffer.data(), part, in); });
-      if (n < 0) return FailFromErrno();
-      if (n > 0 && !WriteAll(handle_, buffer.data(), static_cast<size_t>(n))) return false;
+      if (buffer.empty()) buffer.resize(kBuffer);
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
+      n = posix::RetryOnInterrupt([&] { return ::pread(source.handle_, buffer.data(), want, in); });
+      if (n < 0) return fail(FailFromErrno());
+      for (size_t at = 0; at < static_cast<size_t>(n); at += kWrite) {
+        if (!WriteAll(handle_, buffer.data() + at, std::min(kWrite, static_cast<size_t>(n) - at)))
+          return fail(false);
+      }
       in += n;
     }
-    if (n == 0) return Fail(ERROR_HANDLE_EOF);  // the source ended before length bytes
+    if (n == 0) return fail(Fail(ERROR_HANDLE_EOF));  // the source ended before length bytes
     done += static_cast<uint64_t>(n);
-    if (progress) progress(done, context);
+    if (progress && (done - reported >= kKernelChunk || done == length)) {
+      reported = done;
+      progress(done, context);
+    }
   }
   return true;
 }

@@ -116,6 +116,15 @@ TEST_F(FileHandleTest, CopiesMapsAndStopsAtTheEnd) {
   testing_support::WriteTextFile(Path("source"), content);
   File source, target;
   ASSERT_TRUE(source.Open(Path("source"), platform::GENERIC_READ, platform::FILE_SHARE_READ, Disposition::OpenExisting));
+  // Source and target alike within a page (the kernel copies) and not (read and written).
+  for (const auto& [headSize, from] : {std::pair<size_t, size_t>{4000, 4096 + 4000}, {4, 100}}) {
+    const std::string head(headSize, 'h');
+    File copy;
+    ASSERT_TRUE(copy.Open(Path("copied"), kReadWrite, 0, Disposition::CreateAlways));
+    ASSERT_TRUE(copy.Write(head.data(), head.size()));
+    ASSERT_TRUE(copy.CopyFrom(source, from, content.size() - from));
+    EXPECT_TRUE(testing_support::ReadTextFile(Path("copied")) == head + content.substr(from)) << from;
+  }
   ASSERT_TRUE(target.Open(Path("target"), kReadWrite, 0, Disposition::CreateNew));
   ASSERT_TRUE(target.Write("head", 4));
   ASSERT_TRUE(target.CopyFrom(source, 100, content.size() - 100));
@@ -123,6 +132,14 @@ TEST_F(FileHandleTest, CopiesMapsAndStopsAtTheEnd) {
   // A source that ends early fails instead of leaving a silent gap.
   EXPECT_FALSE(target.CopyFrom(source, content.size() - 10, 20));
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_HANDLE_EOF);
+  // So does a large one, whose blocks were reserved ahead: the file holds what each copy
+  // wrote and no reserved zeros after it.
+  EXPECT_FALSE(target.CopyFrom(source, content.size() - 10, 4u << 20));
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_HANDLE_EOF);
+  const std::string tail = content.substr(content.size() - 10);
+  const std::string copied = testing_support::ReadTextFile(Path("target"));
+  EXPECT_EQ(copied.size(), 4 + content.size() - 100 + 2 * tail.size());
+  EXPECT_TRUE(copied == "head" + content.substr(100) + tail + tail);
 
   platform::MappedView view;
   ASSERT_TRUE(source.Map(4097, 5000, view));  // an offset off the page boundary

@@ -142,14 +142,30 @@ bool File::CopyFrom(File& source, uint64_t sourceOffset, uint64_t length,
   if (sourceOffset > static_cast<uint64_t>(INT64_MAX) ||
       length > static_cast<uint64_t>(INT64_MAX) - sourceOffset)
     return Fail(ERROR_INVALID_PARAMETER);
+  // A large copy appended at the end sets the file's length first, so that the file system
+  // allocates its clusters in one go rather than write by write; only a hint. A failed copy
+  // leaves the file as long as what was written.
+  uint64_t position = 0, size = 0;
+  const bool reserved = length >= (1u << 20) && win32api::FilePosition(H(handle_), position) &&
+                        win32api::FileSize(H(handle_), size) && position == size &&
+                        win32api::SetFileLength(H(handle_), position + length);
+  auto fail = [&] {
+    const DWORD error = GetLastError();
+    uint64_t written = 0;
+    if (reserved && win32api::FilePosition(H(handle_), written)) win32api::SetFileLength(H(handle_), written);
+    return Fail(error);
+  };
   std::vector<uint8_t> buffer(std::min<uint64_t>(length, 1u << 20));
   uint64_t done = 0;
   while (done < length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
     size_t n = 0;
-    if (!source.ReadAt(sourceOffset + done, buffer.data(), want, n)) return false;
-    if (n == 0) return Fail(ERROR_HANDLE_EOF);  // the source ended before length bytes
-    if (!Write(buffer.data(), n)) return false;
+    if (!source.ReadAt(sourceOffset + done, buffer.data(), want, n)) return fail();
+    if (n == 0) {  // the source ended before length bytes
+      SetLastError(ERROR_HANDLE_EOF);
+      return fail();
+    }
+    if (!Write(buffer.data(), n)) return fail();
     done += n;
     if (progress) progress(done, context);
   }

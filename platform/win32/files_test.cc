@@ -156,10 +156,14 @@ TEST_F(FilesTest, OpenFileReadsMapsAndCopies) {
   ASSERT_TRUE(copy.CopyFrom(file, 10, 50000));
   EXPECT_FALSE(copy.CopyFrom(file, 90000, 20000));
   EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
+  // A large copy sets the length ahead; failing, it leaves what it wrote and nothing more.
+  EXPECT_FALSE(copy.CopyFrom(file, 95000, 2u << 20));
+  EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
   copy.Close();
   std::vector<uint8_t> data;
   ASSERT_TRUE(ReadWholeFile(Path("copy"), data));
   EXPECT_EQ(std::string(data.begin(), data.begin() + 50000), text.substr(10, 50000));
+  EXPECT_EQ(data.size(), 50000u + 10000u + 5000u);
 
   EXPECT_TRUE(file.IsSameFileAs(Path("BIG")));
   EXPECT_FALSE(file.IsSameFileAs(Path("copy")));

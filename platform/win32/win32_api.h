@@ -48,6 +48,8 @@ bool SeekToEnd(Handle file);
 bool CutAt(Handle file, uint64_t offset);
 bool FilePosition(Handle file, uint64_t& offset);
 bool FileSize(Handle file, uint64_t& size);
+// Sets the end of the file at offset, leaving the position where it was.
+bool SetFileLength(Handle file, uint64_t offset);
 bool FlushFile(Handle file);
 bool IsFolderHandle(Handle file);
 // Whether the handle is a file on a disk, not a device (NUL, CON, COM1) or a pipe.

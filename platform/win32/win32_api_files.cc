@@ -126,6 +126,17 @@ bool FileSize(Handle file, uint64_t& size) {
   return true;
 }
 
+bool SetFileLength(Handle file, uint64_t offset) {
+  LARGE_INTEGER zero{}, here{}, at{};
+  if (!::SetFilePointerEx(file, zero, &here, FILE_CURRENT)) return false;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const bool set = ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+  const DWORD error = ::GetLastError();
+  ::SetFilePointerEx(file, here, nullptr, FILE_BEGIN);
+  ::SetLastError(error);
+  return set;
+}
+
 bool FlushFile(Handle file) { return ::FlushFileBuffers(file) != 0; }
 
 bool IsFolderHandle(Handle file) {

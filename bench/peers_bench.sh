@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# Our builder and installer next to their peers on the same payloads, paired: tar and cp, and
+# real installers built on Linux: makensis (SetCompress off; its installer run with /S under
+# Wine), makeself (--nocomp) and an MSI built by wixl, installed by Wine's msiexec /i /qn.
+# Prints one table: the work, our median, the peer's median, and the median of the ratios of
+# the pairs (ours / peer), with the machine's load.
+#
+#   bench/peers_bench.sh [--runs N] [--sizes "1 1000"] [--big] [--no-wine] [WORK_FOLDER]
+#
+# Payloads: N files of 4 KiB in at most 100 folders for each size, and with --big one file of
+# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Windows installers. The
+# MSI rows are left out above 1,000 files: wixl takes minutes to build 10,000 (makensis too:
+# 10,000 files are a matter of minutes for each run).
+# Installs the Debian packages it needs (apt-get; never run by CI). Needs the Linux build in
+# build/ and, for the Wine rows, the Windows one in build-win32/ (scripts/build-win32.sh).
+# WORK_FOLDER (default a new folder under $TMPDIR or /tmp) is removed at the end.
+set -euo pipefail
+runs=7
+sizes="1 1000"
+big=no
+wine_rows=yes
+msi_max=1000
+work=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --sizes) sizes=$2; shift 2 ;;
+    --big) big=yes; shift ;;
+    --no-wine) wine_rows=no; shift ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "peers_bench.sh: unknown option $1" >&2; exit 2 ;;
+    *) work=$1; shift ;;
+  esac
+done
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${GLAVEN_BUILD_DIR:-$top/build}
+win=${GLAVEN_WIN32_BUILD_DIR:-$top/build-win32}
+packages=(tar coreutils time bc nsis makeself)
+[ "$wine_rows" = yes ] && packages+=(wixl wine wine64)
+bash "$top/scripts/install_packages.sh" "${packages[@]}"
+for tool in glaven-pack glaven-machine GlavenSetup; do
+  [ -x "$build/bin/$tool" ] || { echo "missing $build/bin/$tool: build first" >&2; exit 1; }
+done
+if [ "$wine_rows" = yes ] && [ ! -f "$win/bin/GlavenSetup.exe" ]; then
+  echo "missing $win/bin/GlavenSetup.exe: run scripts/build-win32.sh, or give --no-wine" >&2
+  exit 1
+fi
+export PATH="$build/bin:$PATH"
+source "$top/bench/paired.sh"
+if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/glaven-peers.XXXXXX"); else mkdir -p "$work"; fi
+work=$(cd "$work" && pwd)
+export GLAVEN_MACHINE="$work/machine"
+pair_init "$work"
+table=$work/table.txt
+: >"$table"
+row() {  # WORK PEER: the last pair, ours as B
+  printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$PAIR_B" "$2" "$PAIR_A" "$PAIR_RATIO" >>"$table"
+}
+cleanup() {
+  [ "$wine_rows" = yes ] && WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  [ -n "${BENCH_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- Payloads and the packages of each tool ----
+make_payload() {  # NAME COUNT
+  local d per=$(( $2 < 100 ? $2 : $2 / 100 ))
+  for d in $(seq -w 0 $(( $2 / per - 1 ))); do
+    mkdir -p "$work/$1/payload/d$d"
+    head -c $((4096 * per)) /dev/urandom |
+      split -b 4096 -a 4 -d --additional-suffix=.bin - "$work/$1/payload/d$d/f"
+  done
+}
+# Our configuration folder: the payload and what a full installation needs to succeed, with the
+# stand-in programs of the build given (Linux or Windows fixtures).
+make_config() {  # NAME PRODUCT_PROGRAMS COM_DLL TAG: into NAME/config-TAG
+  local config="$work/$1/config-$4" file
+  mkdir -p "$config/files"
+  ln -s "$work/$1/payload" "$config/payload"
+  cp "$2/NDISInst.exe" "$2/q7clean_glaven.exe" "$config/files/"
+  cp "$3" "$config/files/Q7MigrationExt.dll"
+  glaven-pack keygen "$config" --bits 1024 >/dev/null
+  {
+    echo "FILE_PACK_SECTION"
+    echo "files/q7clean_glaven.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | q7clean_glaven.exe | any |"
+    echo "files/Q7MigrationExt.dll | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | Q7MigrationExt.dll | any |"
+    echo "files/NDISInst.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | NDISInst.exe | any |"
+    (cd "$work/$1" && find payload/ -type f | sort) | while read -r file; do
+      local folder="${file%/*}"
+      echo "$file | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\${folder//\//\\} | ${file##*/} | any |"
+    done
+    echo "Builder_glaven.txt | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | Builder_glaven.txt | any |"
+    echo "REGISTRY_SECTION"
+    echo "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Bench | 1 |"
+  } >"$config/Builder_glaven.txt"
+}
+nsis_script() {  # NAME
+  cat >"$work/$1/bench.nsi" <<EOF
+Name "Bench"
+OutFile "$work/$1/nsis-setup.exe"
+SetCompress off
+RequestExecutionLevel admin
+InstallDir "C:\\bench-nsis"
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$work/$1/payload/*.*"
+  ; what our installation does besides the files: two shortcuts and a registry value
+  CreateDirectory "\$SMPROGRAMS\Bench"
+  CreateShortCut "\$SMPROGRAMS\Bench\Bench.lnk" "\$INSTDIR\d0\f0000.bin"
+  CreateShortCut "\$SMPROGRAMS\Bench\Bench again.lnk" "\$INSTDIR\d0\f0000.bin"
+  WriteRegDWORD HKLM "SOFTWARE\Bench" "Bench" 1
+SectionEnd
+EOF
+}
+wix_sources() {  # NAME
+  (cd "$work/$1" && find payload -type f | sort |
+    wixl-heat --prefix payload/ --directory-ref INSTALLDIR --component-group Payload \
+      --var var.SourceDir >"$work/$1/files.wxs")
+  cat >"$work/$1/main.wxs" <<'EOF'
+<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="*" Name="Bench" Language="1033" Version="1.0.0" Manufacturer="Bench"
+           UpgradeCode="6a3e7e5e-3d57-4c37-9d07-1a1bd0b3c4e1">
+    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
+    <Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="ProgramFilesFolder"><Directory Id="INSTALLDIR" Name="BenchMsi"/></Directory>
+    </Directory>
+    <Feature Id="Main" Level="1"><ComponentGroupRef Id="Payload"/></Feature>
+  </Product>
+</Wix>
+EOF
+}
+
+msi_row() {  # NAME: whether the MSI rows are measured for it
+  [ "$1" != big ] && [ "${1#p}" -le "$msi_max" ]
+}
+
+names=
+for n in $sizes; do
+  echo "preparing $n files of 4 KiB ..." >&2
+  make_payload "p$n" "$n"
+  names="$names p$n"
+done
+if [ "$big" = yes ]; then
+  echo "preparing one file of 1 GiB ..." >&2
+  mkdir -p "$work/big/payload"
+  head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/big/payload/big.bin"
+  names="$names big"
+fi
+for name in $names; do
+  make_config "$name" "$top/testing/fixtures/product" "$build/fixtures/com_server.dll" linux
+  [ "$wine_rows" = yes ] &&
+    make_config "$name" "$win/fixtures/product" "$win/fixtures/com_server.dll" windows
+  nsis_script "$name"
+  [ "$wine_rows" = yes ] && msi_row "$name" && wix_sources "$name"
+done
+label() {
+  case $1 in big) echo "1 GiB" ;; p1) echo "1 file of 4 KiB" ;; *) echo "${1#p} x 4 KiB" ;; esac
+}
+
+echo "== $(pair_load)"
+# ---- Building ----
+for name in $names; do
+  d="$work/$name"
+  echo "building $(label "$name") ..." >&2
+  ours="cd '$d/config-linux' && glaven-pack build . --output '$d/setup' >/dev/null"
+  pair "$runs" "rm -f '$d/out.tar'" "tar -cf '$d/out.tar' -C '$d' payload" "rm -f '$d/setup.exe'" "$ours"
+  row "build $(label "$name")" "tar -cf"
+  pair "$runs" "rm -f '$d/nsis-setup.exe'" "makensis -V1 '$d/bench.nsi'" "rm -f '$d/setup.exe'" "$ours"
+  row "build $(label "$name")" "makensis"
+  pair "$runs" "rm -f '$d/out.run'" \
+    "makeself --nocomp --quiet --nox11 '$d/payload' '$d/out.run' bench true >/dev/null" \
+    "rm -f '$d/setup.exe'" "$ours"
+  row "build $(label "$name")" "makeself --nocomp"
+  if [ "$wine_rows" = yes ] && msi_row "$name"; then
+    pair "$runs" "rm -f '$d/bench.msi'" \
+      "cd '$d' && wixl -D SourceDir=payload -o bench.msi main.wxs files.wxs" "rm -f '$d/setup.exe'" "$ours"
+    row "build $(label "$name")" "wixl"
+  fi
+  if [ "$wine_rows" = yes ]; then
+    (cd "$d/config-windows" && glaven-pack build . --output "$d/win-setup" \
+      --stub "$win/bin/GlavenSetup.exe" >/dev/null)
+  fi
+done
+
+# ---- Installing on Linux ----
+log_path='C:\WINDOWS\Temp\ZentorInstallLog.txt'
+for name in $names; do
+  d="$work/$name"
+  echo "installing $(label "$name") ..." >&2
+  ours="'$d/setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' \"\$(glaven-machine path '$log_path')\""
+  fresh="glaven-machine init --force >/dev/null"
+  pair "$runs" "rm -rf '$d/out' && mkdir '$d/out'" "tar -xf '$d/out.tar' -C '$d/out'" "$fresh" "$ours"
+  row "install $(label "$name") (Linux)" "tar -xf"
+  pair "$runs" "rm -rf '$d/out'" "'$d/out.run' --quiet --noexec --nox11 --target '$d/out' >/dev/null" \
+    "$fresh" "$ours"
+  row "install $(label "$name") (Linux)" "makeself"
+  if [ "$name" = big ]; then
+    pair "$runs" "rm -rf '$d/out' && mkdir '$d/out'" "cp '$d/payload/big.bin' '$d/out/'" "$fresh" "$ours"
+    row "install $(label "$name") (Linux)" "cp"
+  fi
+  rm -rf "$d/out"
+  glaven-machine init --force >/dev/null
+done
+
+# ---- Installing under Wine ----
+if [ "$wine_rows" = yes ]; then
+  export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  echo "making a Wine prefix ..." >&2
+  # The test suite's prefix: Windows XP, whose server stays between the runs.
+  source "$top/scripts/wine-windows.sh"
+  wine_new_prefix "$work/prefix" </dev/null
+  # The prefix's own services settle first (the desktop, the device manager).
+  for warm in 1 2 3; do
+    wine cmd /c exit </dev/null
+    wine "$win/bin/GlavenSetup.exe" /? </dev/null >/dev/null
+  done
+  # A fresh installation each time: what the last one left (files, keys, the move for the restart
+  # that -norestart leaves out) goes first.
+  unwind="rm -rf '$drive_c/Program Files/Vorantis' '$drive_c/bench-nsis' &&
+    rm -rf '$drive_c/users/Public/Start Menu/Programs/Bench' '$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Bench' &&
+    wine reg delete 'HKLM\\SOFTWARE\\Vorantis' /f /reg:64 </dev/null >/dev/null 2>&1;
+    wine reg delete 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager' /v PendingFileRenameOperations /f </dev/null >/dev/null 2>&1; true"
+  pair "$runs" : "wine cmd /c exit </dev/null" : "wine '$win/bin/GlavenSetup.exe' /? </dev/null >/dev/null"
+  row "setup.exe /? (Wine)" "cmd /c exit"
+  for name in $names; do
+    d="$work/$name"
+    echo "installing $(label "$name") under Wine ..." >&2
+    # -norestart: the restart would restart the prefix; 194 is 3010's low byte (restart due).
+    ours="cd '$d' && wine win-setup.exe -silent -norestart </dev/null >/dev/null 2>&1; [ \$? -eq 194 ]"
+    pair "$runs" "$unwind" "wine '$d/nsis-setup.exe' /S </dev/null" "$unwind" "$ours"
+    row "install $(label "$name") (Wine)" "NSIS /S"
+    msi_row "$name" || continue
+    pair "$runs" "wine msiexec /x '$d/bench.msi' /qn </dev/null >/dev/null 2>&1; true" \
+      "wine msiexec /i '$d/bench.msi' /qn </dev/null" "$unwind" "$ours"
+    row "install $(label "$name") (Wine)" "msiexec /i /qn"
+    wine msiexec /x "$d/bench.msi" /qn </dev/null >/dev/null 2>&1 || true
+    bash -c "$unwind"
+  done
+fi
+
+echo
+echo "medians of $runs paired runs; ratio = median of ours / peer over the pairs; $(pair_load)"
+echo
+echo "| Work | ours | peer | ratio |"
+echo "|---|---|---|---|"
+while IFS="$(printf '\t')" read -r what ours peer peer_s ratio; do
+  printf '| %s | %.3f s | %s %.3f s | %.2fx |\n' "$what" "$ours" "$peer" "$peer_s" "$ratio"
+done <"$table"
