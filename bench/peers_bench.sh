@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Our builder and installer next to their peers on the same payloads, paired: tar and cp, and
-# real installers built on Linux: makensis (SetCompress off; its installer run with /S under
-# Wine), makeself (--nocomp) and an MSI built by wixl, installed by Wine's msiexec /i /qn.
+# Our builder and installer next to the general tools that do the same work on the same
+# payloads, paired: tar and cp on Linux; under Wine, the start of a Windows program
+# (cmd /c exit, the floor of any run) and Windows' own xcopy of the payload folder.
 # Prints one table: the work, our median, the peer's median, and the median of the ratios of
 # the pairs (ours / peer), with the machine's load.
 #
 #   bench/peers_bench.sh [--runs N] [--sizes "1 1000"] [--big] [--no-wine] [WORK_FOLDER]
 #
 # Payloads: N files of 4 KiB in at most 100 folders for each size, and with --big one file of
-# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Windows installers. The
-# MSI rows are left out above 1,000 files: wixl takes minutes to build 10,000 (makensis too:
-# 10,000 files are a matter of minutes for each run).
+# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Wine rows.
 # Installs the Debian packages it needs (apt-get; never run by CI). Needs the Linux build in
 # build/ and, for the Wine rows, the Windows one in build-win32/ (scripts/build-win32.sh).
 # WORK_FOLDER (default a new folder under $TMPDIR or /tmp) is removed at the end.
@@ -19,7 +17,6 @@ runs=7
 sizes="1 1000"
 big=no
 wine_rows=yes
-msi_max=1000
 work=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,7 +24,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=$2; shift 2 ;;
     --big) big=yes; shift ;;
     --no-wine) wine_rows=no; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "peers_bench.sh: unknown option $1" >&2; exit 2 ;;
     *) work=$1; shift ;;
   esac
@@ -36,8 +33,8 @@ done
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${GLAVEN_BUILD_DIR:-$top/build}
 win=${GLAVEN_WIN32_BUILD_DIR:-$top/build-win32}
-packages=(tar coreutils time bc nsis makeself)
-[ "$wine_rows" = yes ] && packages+=(wixl wine wine64)
+packages=(tar coreutils time bc)
+[ "$wine_rows" = yes ] && packages+=(wine wine64)
 bash "$top/scripts/install_packages.sh" "${packages[@]}"
 for tool in glaven-pack glaven-machine GlavenSetup; do
   [ -x "$build/bin/$tool" ] || { echo "missing $build/bin/$tool: build first" >&2; exit 1; }
@@ -95,48 +92,6 @@ make_config() {  # NAME PRODUCT_PROGRAMS COM_DLL TAG: into NAME/config-TAG
     echo "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Bench | 1 |"
   } >"$config/Builder_glaven.txt"
 }
-nsis_script() {  # NAME
-  cat >"$work/$1/bench.nsi" <<EOF
-Name "Bench"
-OutFile "$work/$1/nsis-setup.exe"
-SetCompress off
-RequestExecutionLevel admin
-InstallDir "C:\\bench-nsis"
-Section
-  SetOutPath "\$INSTDIR"
-  File /r "$work/$1/payload/*.*"
-  ; what our installation does besides the files: two shortcuts and a registry value
-  CreateDirectory "\$SMPROGRAMS\Bench"
-  CreateShortCut "\$SMPROGRAMS\Bench\Bench.lnk" "\$INSTDIR\d0\f0000.bin"
-  CreateShortCut "\$SMPROGRAMS\Bench\Bench again.lnk" "\$INSTDIR\d0\f0000.bin"
-  WriteRegDWORD HKLM "SOFTWARE\Bench" "Bench" 1
-SectionEnd
-EOF
-}
-wix_sources() {  # NAME
-  (cd "$work/$1" && find payload -type f | sort |
-    wixl-heat --prefix payload/ --directory-ref INSTALLDIR --component-group Payload \
-      --var var.SourceDir >"$work/$1/files.wxs")
-  cat >"$work/$1/main.wxs" <<'EOF'
-<?xml version="1.0" encoding="utf-8"?>
-<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="*" Name="Bench" Language="1033" Version="1.0.0" Manufacturer="Bench"
-           UpgradeCode="6a3e7e5e-3d57-4c37-9d07-1a1bd0b3c4e1">
-    <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
-    <Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>
-    <Directory Id="TARGETDIR" Name="SourceDir">
-      <Directory Id="ProgramFilesFolder"><Directory Id="INSTALLDIR" Name="BenchMsi"/></Directory>
-    </Directory>
-    <Feature Id="Main" Level="1"><ComponentGroupRef Id="Payload"/></Feature>
-  </Product>
-</Wix>
-EOF
-}
-
-msi_row() {  # NAME: whether the MSI rows are measured for it
-  [ "$1" != big ] && [ "${1#p}" -le "$msi_max" ]
-}
-
 names=
 for n in $sizes; do
   echo "preparing $n files of 4 KiB ..." >&2
@@ -153,8 +108,6 @@ for name in $names; do
   make_config "$name" "$top/testing/fixtures/product" "$build/fixtures/com_server.dll" linux
   [ "$wine_rows" = yes ] &&
     make_config "$name" "$win/fixtures/product" "$win/fixtures/com_server.dll" windows
-  nsis_script "$name"
-  [ "$wine_rows" = yes ] && msi_row "$name" && wix_sources "$name"
 done
 label() {
   case $1 in big) echo "1 GiB" ;; p1) echo "1 file of 4 KiB" ;; *) echo "${1#p} x 4 KiB" ;; esac
@@ -168,17 +121,6 @@ for name in $names; do
   ours="cd '$d/config-linux' && glaven-pack build . --output '$d/setup' >/dev/null"
   pair "$runs" "rm -f '$d/out.tar'" "tar -cf '$d/out.tar' -C '$d' payload" "rm -f '$d/setup.exe'" "$ours"
   row "build $(label "$name")" "tar -cf"
-  pair "$runs" "rm -f '$d/nsis-setup.exe'" "makensis -V1 '$d/bench.nsi'" "rm -f '$d/setup.exe'" "$ours"
-  row "build $(label "$name")" "makensis"
-  pair "$runs" "rm -f '$d/out.run'" \
-    "makeself --nocomp --quiet --nox11 '$d/payload' '$d/out.run' bench true >/dev/null" \
-    "rm -f '$d/setup.exe'" "$ours"
-  row "build $(label "$name")" "makeself --nocomp"
-  if [ "$wine_rows" = yes ] && msi_row "$name"; then
-    pair "$runs" "rm -f '$d/bench.msi'" \
-      "cd '$d' && wixl -D SourceDir=payload -o bench.msi main.wxs files.wxs" "rm -f '$d/setup.exe'" "$ours"
-    row "build $(label "$name")" "wixl"
-  fi
   if [ "$wine_rows" = yes ]; then
     (cd "$d/config-windows" && glaven-pack build . --output "$d/win-setup" \
       --stub "$win/bin/GlavenSetup.exe" >/dev/null)
@@ -194,9 +136,6 @@ for name in $names; do
   fresh="glaven-machine init --force >/dev/null"
   pair "$runs" "rm -rf '$d/out' && mkdir '$d/out'" "tar -xf '$d/out.tar' -C '$d/out'" "$fresh" "$ours"
   row "install $(label "$name") (Linux)" "tar -xf"
-  pair "$runs" "rm -rf '$d/out'" "'$d/out.run' --quiet --noexec --nox11 --target '$d/out' >/dev/null" \
-    "$fresh" "$ours"
-  row "install $(label "$name") (Linux)" "makeself"
   if [ "$name" = big ]; then
     pair "$runs" "rm -rf '$d/out' && mkdir '$d/out'" "cp '$d/payload/big.bin' '$d/out/'" "$fresh" "$ours"
     row "install $(label "$name") (Linux)" "cp"
@@ -220,8 +159,7 @@ if [ "$wine_rows" = yes ]; then
   done
   # A fresh installation each time: what the last one left (files, keys, the move for the restart
   # that -norestart leaves out) goes first.
-  unwind="rm -rf '$drive_c/Program Files/Vorantis' '$drive_c/bench-nsis' &&
-    rm -rf '$drive_c/users/Public/Start Menu/Programs/Bench' '$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Bench' &&
+  unwind="rm -rf '$drive_c/Program Files/Vorantis' '$drive_c/bench-copy' &&
     wine reg delete 'HKLM\\SOFTWARE\\Vorantis' /f /reg:64 </dev/null >/dev/null 2>&1;
     wine reg delete 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager' /v PendingFileRenameOperations /f </dev/null >/dev/null 2>&1; true"
   pair "$runs" : "wine cmd /c exit </dev/null" : "wine '$win/bin/GlavenSetup.exe' /? </dev/null >/dev/null"
@@ -231,13 +169,11 @@ if [ "$wine_rows" = yes ]; then
     echo "installing $(label "$name") under Wine ..." >&2
     # -norestart: the restart would restart the prefix; 194 is 3010's low byte (restart due).
     ours="cd '$d' && wine win-setup.exe -silent -norestart </dev/null >/dev/null 2>&1; [ \$? -eq 194 ]"
-    pair "$runs" "$unwind" "wine '$d/nsis-setup.exe' /S </dev/null" "$unwind" "$ours"
-    row "install $(label "$name") (Wine)" "NSIS /S"
-    msi_row "$name" || continue
-    pair "$runs" "wine msiexec /x '$d/bench.msi' /qn </dev/null >/dev/null 2>&1; true" \
-      "wine msiexec /i '$d/bench.msi' /qn </dev/null" "$unwind" "$ours"
-    row "install $(label "$name") (Wine)" "msiexec /i /qn"
-    wine msiexec /x "$d/bench.msi" /qn </dev/null >/dev/null 2>&1 || true
+    # The payload folder copied by Windows' own xcopy.
+    payload_w="$(winepath -w "$d/payload" 2>/dev/null)"
+    copy="wine xcopy '$payload_w' 'C:\\bench-copy' /E /I /Q /Y </dev/null >/dev/null"
+    pair "$runs" "$unwind" "$copy" "$unwind" "$ours"
+    row "install $(label "$name") (Wine)" "xcopy /E"
     bash -c "$unwind"
   done
 fi
