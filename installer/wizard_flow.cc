@@ -51,9 +51,9 @@ void CWizardFlow::ShowCurrentPage() {
     EnableBack(false);
 
   CWizardPage& page = *m_pages[index];
-  if (page.m_bSkippable) {
+  if (page.IsSkippable()) {
     m_bSkipShown = true;
-    m_bSkipChecked = page.m_bSkipped;
+    m_bSkipChecked = page.IsSkipped();
     m_face.ShowSkipBox(true, m_bSkipChecked);
     m_face.EnablePage(index, !m_bSkipChecked);
     page.OnSkipChanged();
@@ -101,7 +101,7 @@ void CWizardFlow::RunInstallation() {
   ShowCurrentPage();
   m_face.OnRunStarting();
   m_pRun->RunInstallation();
-  m_pProgress->m_bFinished = true;
+  m_pProgress->MarkFinished();
   m_face.OnRunEnded();
   m_bRunning = false;
 }
@@ -123,7 +123,7 @@ void CWizardFlow::OnSkip(bool checked) {
   CWizardPage& page = *m_pages[m_nCurrentPage];
   m_bSkipChecked = checked;
   m_face.EnablePage(m_nCurrentPage, !checked);
-  page.m_bSkipped = checked;
+  page.SetSkipped(checked);
   page.OnSkipChanged();
 }
 

@@ -216,7 +216,7 @@ TEST_F(WizardFlowTest, ButtonsAtEveryStepFromTheLicenseToTheEnd) {
   EXPECT_EQ(whileRunning, kInstalling);
   EXPECT_EQ(face.runStartedOnPage, 2) << "the run started before the progress page showed";
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(flow.GetProgressPage().m_bFinished);
+  EXPECT_TRUE(flow.GetProgressPage().IsFinished());
   EXPECT_THAT(face.asked, IsEmpty());
   EXPECT_EQ(finishes, 0);
   EXPECT_FALSE(flow.HasEnded());
@@ -456,8 +456,8 @@ TEST_F(FailedRunFlowTest, AFailedRunEndsOnOkWithTheFailureCode) {
 
 TEST_F(WizardFlowTest, ASkippablePageShowsTheBoxWithItsStateAndFollowsIt) {
   CWizardPage& summary = flow.GetPage(1);
-  summary.m_bSkippable = true;
-  summary.m_bSkipped = true;
+  summary.SetSkippable(true);
+  summary.SetSkipped(true);
   flow.GetLicensePage().SetAccepted(true);
   flow.OnNext();
   EXPECT_TRUE(face.skipShown);
@@ -465,17 +465,17 @@ TEST_F(WizardFlowTest, ASkippablePageShowsTheBoxWithItsStateAndFollowsIt) {
   EXPECT_TRUE(flow.IsSkipBoxShown());
   EXPECT_FALSE(face.pageEnabled.at(1));
   flow.OnSkip(false);
-  EXPECT_FALSE(summary.m_bSkipped);
+  EXPECT_FALSE(summary.IsSkipped());
   EXPECT_TRUE(face.pageEnabled.at(1));
   flow.OnSkip(true);
-  EXPECT_TRUE(summary.m_bSkipped);
+  EXPECT_TRUE(summary.IsSkipped());
   EXPECT_FALSE(face.pageEnabled.at(1));
   flow.OnBack();
   EXPECT_FALSE(face.skipShown);
   EXPECT_FALSE(flow.IsSkipBoxShown());
   // The box of a page that is not shown changes nothing.
   flow.OnSkip(false);
-  EXPECT_TRUE(summary.m_bSkipped);
+  EXPECT_TRUE(summary.IsSkipped());
 }
 
 TEST(ExitCodeFor, EachOutcomeWithAndWithoutARestartStillDue) {

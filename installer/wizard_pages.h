@@ -37,8 +37,10 @@ class CWizardPage {
   int GetTemplate() const { return m_nTemplate; }
 
   // The frame shows its "Skip this step" box while a skippable page is shown.
-  bool m_bSkippable = false;
-  bool m_bSkipped = false;
+  bool IsSkippable() const { return m_bSkippable; }
+  void SetSkippable(bool skippable) { m_bSkippable = skippable; }
+  bool IsSkipped() const { return m_bSkipped; }
+  void SetSkipped(bool skipped) { m_bSkipped = skipped; }
 
   // Once, when the frame's window and every page window exist, before any page is shown.
   virtual void OnInitPage() {}
@@ -59,6 +61,8 @@ class CWizardPage {
 
  private:
   int m_nTemplate;
+  bool m_bSkippable = false;
+  bool m_bSkipped = false;
 };
 
 // The license agreement: Next stays disabled until the user accepts.
@@ -117,8 +121,11 @@ class CProgressPageModel : public CWizardPage {
   CEventList& GetEventList() { return m_list; }
   const CEventList& GetEventList() const { return m_list; }
 
-  bool m_bFinished = false;  // set by the frame when the run has returned
+  // The run has returned: Enter now ends the wizard.
+  bool IsFinished() const { return m_bFinished; }
+  void MarkFinished() { m_bFinished = true; }
 
  private:
   CEventList m_list;
+  bool m_bFinished = false;
 };

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "builder/builder_dialog.h"
@@ -22,9 +23,17 @@ int CALLBACK StartAtFolder(HWND browser, UINT message, LPARAM, LPARAM startFolde
   return 0;
 }
 
+// What went wrong in a chooser is said in a box of its own; the dialog then keeps its paths.
+void ReportChooserFailure(HWND owner, const std::string& text) {
+  MessageBoxW(owner, Wide(text).c_str(), Wide(kBuilderBoxCaption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The longest path Windows names; the dialogs write the chosen one whole into this buffer.
+constexpr DWORD kFileBufferChars = 32768;
+
 std::optional<std::string> RunFileDialog(HWND owner, const std::string& filterPairs,
                                          const std::string& startFile, bool save) {
-  std::vector<wchar_t> file(MAX_PATH, L'\0');
+  std::vector<wchar_t> file(kFileBufferChars, L'\0');
   const std::wstring start = Wide(startFile);
   if (start.size() < file.size()) start.copy(file.data(), start.size());
   const std::wstring filter = FileDialogFilter(filterPairs);
@@ -41,7 +50,24 @@ std::optional<std::string> RunFileDialog(HWND owner, const std::string& filterPa
     const CCurrentFolderKept current;
     chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   }
-  if (!chosen || file[0] == L'\0') return std::nullopt;
+  const char* chooser = save ? "save" : "open";
+  if (!chosen) {
+    // Zero is the user's cancel; anything else is the chooser failing.
+    const DWORD error = CommDlgExtendedError();
+    if (error == FNERR_BUFFERTOOSMALL)
+      ReportChooserFailure(owner, std::string("The name chosen in the ") + chooser +
+                                      " dialog is longer than the " +
+                                      std::to_string(kFileBufferChars - 1) +
+                                      " characters it can hold.");
+    else if (error != 0)
+      ReportChooserFailure(owner, std::string("The ") + chooser + " dialog failed (error " +
+                                      std::to_string(error) + ").");
+    return std::nullopt;
+  }
+  if (file[0] == L'\0') {
+    ReportChooserFailure(owner, std::string("The ") + chooser + " dialog gave no file name.");
+    return std::nullopt;
+  }
   return Narrow(file.data());
 }
 
@@ -62,7 +88,7 @@ std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& titl
                                              unsigned browseFlags, const std::string& startFolder) {
   // The shell's windows need COM on this thread; the caller's own initialisation is kept.
   platform::win32::ComScope com;
-  wchar_t name[MAX_PATH] = {};
+  wchar_t name[MAX_PATH] = {};  // the chosen folder's display name only, as the browser asks
   const std::wstring wideTitle = Wide(title);
   const std::wstring start = Wide(startFolder);
   BROWSEINFOW info = {};
@@ -74,10 +100,16 @@ std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& titl
   info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
   LPITEMIDLIST item = SHBrowseForFolderW(&info);
   if (!item) return std::nullopt;
+  // This form of the call, the one every system has, holds no more than MAX_PATH characters.
   wchar_t path[MAX_PATH] = {};
   const BOOL isFolder = SHGetPathFromIDListW(item, path);
   CoTaskMemFree(item);
-  if (!isFolder || path[0] == L'\0') return std::nullopt;
+  if (!isFolder || path[0] == L'\0') {
+    ReportChooserFailure(owner, "The folder \"" + Narrow(name) +
+                                    "\" has no path of fewer than " + std::to_string(MAX_PATH) +
+                                    " characters; choose another folder.");
+    return std::nullopt;
+  }
   return Narrow(path);
 }
 

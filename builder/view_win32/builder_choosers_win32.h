@@ -1,6 +1,7 @@
 #pragma once
 // The windows through which the builder asks the user: the folder browser, the file choosers
-// and the Yes/No question, each owned by the builder dialog. None when the user cancels.
+// and the Yes/No question, each owned by the builder dialog. None when the user cancels, and
+// none after a failure, which the chooser has already told the user in a box.
 #include <windows.h>
 
 #include <optional>

@@ -210,7 +210,7 @@ class WizardTest : public testing::Test {
     Click(Next());
     ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 60000));
   }
-  bool Finished() const { return m_wizard->GetFlow().GetProgressPage().m_bFinished; }
+  bool Finished() const { return m_wizard->GetFlow().GetProgressPage().IsFinished(); }
   void AcceptAndGoToSummary() {
     Click(Accept());
     Click(Next());
@@ -481,15 +481,15 @@ TEST(WizardNotice, RunsBeforeThePagesAndACancelThereShowsNothing) {
 TEST_F(WizardTest, ASkippablePageShowsTheSkipBoxAndFollowsIt) {
   CWizardPage& rules = m_wizard->GetFlow().GetPage(1);
   CSetupPage* summary = m_wizard->GetPage(1);
-  rules.m_bSkippable = true;
-  rules.m_bSkipped = true;
+  rules.SetSkippable(true);
+  rules.SetSkipped(true);
   AcceptAndGoToSummary();
   ASSERT_TRUE(Skip()->IsShown());
   EXPECT_TRUE(Skip()->GetValue());
   EXPECT_FALSE(summary->IsThisEnabled());
   Click(Skip());
   EXPECT_FALSE(Skip()->GetValue());
-  EXPECT_FALSE(rules.m_bSkipped);
+  EXPECT_FALSE(rules.IsSkipped());
   EXPECT_TRUE(summary->IsThisEnabled());
   Click(Back());
   EXPECT_FALSE(Skip()->IsShown());

@@ -271,15 +271,27 @@ bool ModuleFileName(std::wstring& path) {
 }
 
 bool TempFolder(std::wstring& path) {
-  wchar_t buffer[MAX_PATH + 2];
-  DWORD n = ::GetTempPathW(MAX_PATH + 2, buffer);
-  if (n == 0 || n > MAX_PATH + 1) return false;
-  path.assign(buffer, n);
-  return true;
+  // A too small buffer gets the length needed, terminator included; TMP may change between.
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  for (;;) {
+    const DWORD n = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return false;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      path = buffer;
+      return true;
+    }
+    buffer.assign(n, L'\0');
+  }
 }
 
 bool TempFileName(const std::wstring& folder, const std::wstring& prefix, std::wstring& path) {
-  wchar_t buffer[MAX_PATH];
+  // The call has no long form: its name is at most MAX_PATH, the folder's plus "\PPPXXXX.tmp".
+  if (folder.size() > MAX_PATH - 14) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  wchar_t buffer[MAX_PATH] = {};
   if (!::GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, buffer)) return false;
   path = buffer;
   return true;

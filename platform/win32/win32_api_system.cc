@@ -180,8 +180,9 @@ bool RestartNow() {
 }
 
 bool SpecialFolder(int csidl, std::wstring& path) {
-  wchar_t buffer[MAX_PATH];
-  if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) {
+  // The call every system has holds MAX_PATH characters; a folder it cannot give is not found.
+  wchar_t buffer[MAX_PATH] = {};
+  if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || buffer[0] == L'\0') {
     ::SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
