@@ -180,6 +180,10 @@ TEST_F(FilesTest, PathsAndTemporaryNames) {
   std::string name;
   ASSERT_TRUE(GetTempFileName(machine_.dir(), "GLV", name));
   EXPECT_NE(GetFileAttributes(name), INVALID_FILE_ATTRIBUTES);
+  // A folder whose names the call cannot hold is refused as too long, not as missing.
+  SetLastError(0);
+  EXPECT_FALSE(GetTempFileName(Path(std::string(250, 'd')), "GLV", name));
+  EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
   std::string self;
   ASSERT_TRUE(GetModuleFileName(self));
   EXPECT_EQ(self.substr(self.size() - 4), ".exe");
