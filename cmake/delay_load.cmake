@@ -3,7 +3,7 @@
 # common controls or dialogs, and loading them is a good part of a short run's time under Wine.
 # Each name below becomes a target of its own, which every CMakeLists that links the DLL by
 # name picks up: the delay-import library made by dlltool from cmake/delay_load/DLL.def, then
-# the ordinary import library for whatever that file does not list.
+# the ordinary import library for whatever that file does not list. The 64-bit build only.
 set(_glaven_delayed comctl32 comdlg32 winmm shell32)
 set(_glaven_delay_dir ${CMAKE_BINARY_DIR}/delay_load)
 file(MAKE_DIRECTORY ${_glaven_delay_dir})
@@ -11,17 +11,13 @@ foreach(dll ${_glaven_delayed})
   set(def ${CMAKE_SOURCE_DIR}/cmake/delay_load/${dll}.def)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
   set(lib ${_glaven_delay_dir}/lib${dll}_delay.a)
-  if(GLAVEN_MINGW_ARCH STREQUAL "i686")
-    set(kill_at --kill-at)  # stdcall: the names carry their argument sizes, the DLL's do not
-  else()
-    set(kill_at)
-    file(READ ${def} text)
-    string(REGEX REPLACE "@[0-9]+" "" text "${text}")  # 64-bit names carry no sizes
-    set(def ${_glaven_delay_dir}/${dll}.def)
-    file(WRITE ${def} "${text}")
-  endif()
+  # 64-bit names carry no argument sizes.
+  file(READ ${def} text)
+  string(REGEX REPLACE "@[0-9]+" "" text "${text}")
+  set(def ${_glaven_delay_dir}/${dll}.def)
+  file(WRITE ${def} "${text}")
   execute_process(
-    COMMAND ${GLAVEN_MINGW_TRIPLE}-dlltool --input-def ${def} --dllname ${dll}.dll ${kill_at}
+    COMMAND ${GLAVEN_MINGW_TRIPLE}-dlltool --input-def ${def} --dllname ${dll}.dll
             --output-delaylib ${lib}
     RESULT_VARIABLE failed)
   if(failed)
