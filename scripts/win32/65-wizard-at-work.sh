@@ -4,12 +4,8 @@
 busy_work="$work/e2e-busy"
 rm -rf "$busy_work"
 mkdir -p "$busy_work"
-cp -r examples/glaven "$busy_work/config"
-cp "$fixtures/product/NDISInst_hold.exe" "$busy_work/config/files/NDISInst.exe"
-cp "$fixtures/product/q7clean_glaven.exe" "$busy_work/config/files/q7clean_glaven.exe"
-cp "$fixtures/com_server.dll" "$busy_work/config/files/Q7MigrationExt.dll"
-wine "$bin/glaven-pack.exe" keygen "$busy_work/config" --bits 512 >/dev/null 2>&1
-(cd "$busy_work/config" && wine "$bin/glaven-pack.exe" build . --output ../setup >/dev/null 2>&1)
+# The example with the filter installer that holds the run (prepare_config: part 50).
+prepare_config "$busy_work/config" NDISInst_hold.exe
 
 start_display
 wine_new_prefix "$work/prefix-busy"
