@@ -7,10 +7,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "platform/machine.h"
@@ -242,21 +243,29 @@ bool Process::Wait() {
 bool Process::Wait(const std::function<void()>& whileWaiting) {
   if (!whileWaiting) return Wait();
   if (pid_ <= 0) return posix::Fail(ERROR_INVALID_HANDLE);
-  // No window message wakes a wait here: the window gets its turn every few milliseconds.
-  constexpr long kTurnNs = 15 * 1000 * 1000;
+  // No window message wakes a wait here: the window gets its turn every few milliseconds, and
+  // the process's end (its pidfd turning readable) ends the wait at once.
+  constexpr int kTurnMs = 15;
+  const int ended = ::pidfd_open(pid_, 0);
+  pollfd watch{ended, POLLIN, 0};
   while (!exited_) {
     int status = 0;
     const pid_t rc = posix::RetryOnInterrupt([&] { return ::waitpid(pid_, &status, WNOHANG); });
-    if (rc < 0) return posix::FailFromErrno();
+    if (rc < 0) {
+      const bool ok = posix::FailFromErrno();
+      if (ended >= 0) ::close(ended);
+      return ok;
+    }
     if (rc == pid_) {
       exited_ = true;
       exitCode_ = ExitCodeOf(status);
       break;
     }
     whileWaiting();
-    const timespec turn{0, kTurnNs};
-    ::nanosleep(&turn, nullptr);
+    // Without a pidfd (an old kernel) this is a plain pause of one turn.
+    ::poll(ended >= 0 ? &watch : nullptr, ended >= 0 ? 1 : 0, kTurnMs);
   }
+  if (ended >= 0) ::close(ended);
   return true;
 }
 

@@ -51,15 +51,11 @@ wizard_after_notice() {
   xd_ended "$notice_pid"
   [ ! -e "$install_folder" ]
 }
-# Until setup.exe has ended, no wizard window shows.
+# Until setup.exe has ended, no wizard window shows: wait for the first of the two.
+_ended_or_wizard() { [ -n "$(xd_find "$wizard_title")" ] || ! kill -0 "$notice_pid" 2>/dev/null; }
 no_wizard_until_end() {
-  local end=$((SECONDS + XD_TIMEOUT))
-  while kill -0 "$notice_pid" 2>/dev/null; do
-    [ -z "$(xd_find "$wizard_title")" ] || { echo "a wizard window showed" >&2; return 1; }
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-  [ -z "$(xd_find "$wizard_title")" ]
+  xd_until _ended_or_wizard || return 1
+  [ -z "$(xd_find "$wizard_title")" ] || { echo "a wizard window showed" >&2; return 1; }
 }
 # The close box that Wine draws at the caption's right end.
 click_close_box() {

@@ -10,16 +10,12 @@ rm -rf "$update"
 mkdir -p "$update" "$drive_c/glaven_drivers"
 log="$drive_c/windows/temp/ZentorInstallLog.txt"
 sc_do() { wine sc "$@" >"$update/sc.txt" 2>&1 </dev/null; }
+_driver_running() { sc_do start "$1"; grep -q RUNNING "$update/sc.txt"; }
 start_driver() {  # start_driver NAME: fixtures/product/NAME.sys running as the service NAME
-  local i
   cp "$fixtures/product/$1.sys" "$drive_c/glaven_drivers/$1.sys"
   sc_do create "$1" binpath= "C:\\glaven_drivers\\$1.sys" type= kernel
   # The service manager may still be busy with the prefix's start: then it asks for a retry.
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    sc_do start "$1"
-    grep -q RUNNING "$update/sc.txt" && return 0
-    sleep 0.5
-  done
+  XD_TIMEOUT=10 xd_until_backoff _driver_running "$1" && return 0
   cat "$update/sc.txt"
   return 1
 }

@@ -16,26 +16,26 @@ check() {  # check DESCRIPTION COMMAND...
 
 # What Windows answers, without the carriage returns.
 win() { wine "$@" 2>/dev/null | tr -d '\r'; }
+_query_answered() { query_out="$(wine reg query "$@" $reg_view 2>/dev/null)"; }
 query() {  # retried: a program started while the prefix restarts is ended with the others
-  local out i
-  for i in 1 2 3 4 5; do
-    if out="$(wine reg query "$@" $reg_view 2>/dev/null)"; then
-      tr -d '\r' <<<"$out"
-      return 0
-    fi
-    sleep 0.5
-  done
-  return 1
+  query_out=""
+  XD_TIMEOUT=3 xd_until_backoff _query_answered "$@" || return 1
+  tr -d '\r' <<<"$query_out"
 }
-# The installer's restart goes on after it exits: wait until programs run undisturbed again.
+# The installer's restart goes on after it exits: wait until programs run undisturbed again
+# (three answers in a row).
+_settled_ready=0
+_runs_undisturbed() {
+  if [ "$(win cmd /c echo ready)" == ready ]; then
+    _settled_ready=$((_settled_ready + 1))
+  else
+    _settled_ready=0
+  fi
+  [ "$_settled_ready" -ge 3 ]
+}
 settle() {
-  local ready=0 i
-  for i in $(seq 60); do
-    if [ "$(win cmd /c echo ready)" == ready ]; then ready=$((ready + 1)); else ready=0; fi
-    [ "$ready" -ge 3 ] && return 0
-    sleep 0.5
-  done
-  return 1
+  _settled_ready=0
+  XD_TIMEOUT=30 xd_until _runs_undisturbed
 }
 has() { grep -qF -- "$2" <<<"$1"; }
 # The row that starts a run in the log: version, mode, and the command line ending as given.
