@@ -28,6 +28,7 @@ export GLAVEN_MACHINE="$work/machine"
 product="$top/testing/fixtures/product"
 log_path='C:\WINDOWS\Temp\ZentorInstallLog.txt'
 source "$top/bench/paired.sh"
+source "$top/bench/bench_script.sh"
 
 for tool in glaven-pack glaven-machine GlavenSetup; do
   [ -x "$build/bin/$tool" ] || { echo "missing $build/bin/$tool: build first" >&2; exit 1; }
@@ -44,19 +45,7 @@ make_config() {  # NAME
   cp "$product/NDISInst.exe" "$product/q7clean_glaven.exe" "$config/files/"
   cp "$build/fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
   glaven-pack keygen "$config" --bits 1024 >/dev/null
-  {
-    echo "FILE_PACK_SECTION"
-    echo "files/q7clean_glaven.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | q7clean_glaven.exe | any |"
-    echo "files/Q7MigrationExt.dll | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | Q7MigrationExt.dll | any |"
-    echo "files/NDISInst.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | NDISInst.exe | any |"
-    (cd "$config" && find payload -type f | sort) | while read -r file; do
-      local folder="${file%/*}"
-      echo "$file | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\${folder//\//\\} | ${file##*/} | any |"
-    done
-    echo "Builder_glaven.txt | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | Builder_glaven.txt | any |"
-    echo "REGISTRY_SECTION"
-    echo "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Bench | 1 |"
-  } >"$config/Builder_glaven.txt"
+  write_bench_script "$config"
   (cd "$config" && glaven-pack build . --output "$work/$1-setup" >/dev/null)
   if [ -n "$before" ]; then
     (cd "$config" && glaven-pack build . --output "$work/$1-before-setup" --stub "$before" >/dev/null)

@@ -45,6 +45,7 @@ if [ "$wine_rows" = yes ] && [ ! -f "$win/bin/GlavenSetup.exe" ]; then
 fi
 export PATH="$build/bin:$PATH"
 source "$top/bench/paired.sh"
+source "$top/bench/bench_script.sh"
 if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/glaven-peers.XXXXXX"); else mkdir -p "$work"; fi
 work=$(cd "$work" && pwd)
 export GLAVEN_MACHINE="$work/machine"
@@ -78,19 +79,7 @@ make_config() {  # NAME PRODUCT_PROGRAMS COM_DLL TAG: into NAME/config-TAG
   cp "$2/NDISInst.exe" "$2/q7clean_glaven.exe" "$config/files/"
   cp "$3" "$config/files/Q7MigrationExt.dll"
   glaven-pack keygen "$config" --bits 1024 >/dev/null
-  {
-    echo "FILE_PACK_SECTION"
-    echo "files/q7clean_glaven.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | q7clean_glaven.exe | any |"
-    echo "files/Q7MigrationExt.dll | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | Q7MigrationExt.dll | any |"
-    echo "files/NDISInst.exe | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | NDISInst.exe | any |"
-    (cd "$work/$1" && find payload/ -type f | sort) | while read -r file; do
-      local folder="${file%/*}"
-      echo "$file | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\${folder//\//\\} | ${file##*/} | any |"
-    done
-    echo "Builder_glaven.txt | \$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7\\temp | Builder_glaven.txt | any |"
-    echo "REGISTRY_SECTION"
-    echo "SETVALUE | HKLM | SOFTWARE\\Vorantis\\Q7 | DWORD | Bench | 1 |"
-  } >"$config/Builder_glaven.txt"
+  write_bench_script "$config"
 }
 names=
 for n in $sizes; do
