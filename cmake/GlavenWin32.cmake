@@ -78,8 +78,4 @@ set(GLAVEN_LINUX_ONLY_TESTS
   installer_pre_setup_notice_gui_test
   )
 
-# Not in the 32-bit build: there a delay-loaded call jumped to address 0 under Wine (the
-# programs crashed at their first call into shell32).
-if(NOT GLAVEN_MINGW_ARCH STREQUAL "i686")
-  include(${CMAKE_CURRENT_LIST_DIR}/delay_load.cmake)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/delay_load.cmake)
