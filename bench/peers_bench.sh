@@ -5,18 +5,26 @@
 # Prints one table: the work, our median, the peer's median, and the median of the ratios of
 # the pairs (ours / peer), with the machine's load.
 #
-#   bench/peers_bench.sh [--runs N] [--sizes "1 1000"] [--big] [--no-wine] [WORK_FOLDER]
+#   bench/peers_bench.sh [--runs N] [--sizes "1 1000"] [--big] [--no-wine] [--arch i686]
+#                        [--baseline WIN32_BUILD] [--menubuilder] [WORK_FOLDER]
 #
 # Payloads: N files of 4 KiB in at most 100 folders for each size, and with --big one file of
-# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Wine rows.
+# 1 GiB (about 10 GiB of disk while it runs). --no-wine leaves out the Wine rows; --arch i686
+# runs them with the 32-bit build (build-win32-i686/) in a 32-bit prefix, as the suite does.
+# --baseline adds Wine rows that pair our build with another Windows build of the same arch
+# (an earlier one), on the same payloads. Wine's shortcut helper (winemenubuilder, a process
+# started for each shortcut saved, which Windows does not have) is off unless --menubuilder.
 # Installs the Debian packages it needs (apt-get; never run by CI). Needs the Linux build in
-# build/ and, for the Wine rows, the Windows one in build-win32/ (scripts/build-win32.sh).
+# build/ and, for the Wine rows, the Windows one (scripts/build-win32.sh).
 # WORK_FOLDER (default a new folder under $TMPDIR or /tmp) is removed at the end.
 set -euo pipefail
 runs=7
 sizes="1 1000"
 big=no
 wine_rows=yes
+arch=x86_64
+baseline=
+menubuilder=no
 work=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,7 +32,10 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=$2; shift 2 ;;
     --big) big=yes; shift ;;
     --no-wine) wine_rows=no; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --arch) arch=$2; shift 2 ;;
+    --baseline) baseline=$(cd "$2" && pwd); shift 2 ;;
+    --menubuilder) menubuilder=yes; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "peers_bench.sh: unknown option $1" >&2; exit 2 ;;
     *) work=$1; shift ;;
   esac
@@ -32,7 +43,11 @@ done
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${GLAVEN_BUILD_DIR:-$top/build}
-win=${GLAVEN_WIN32_BUILD_DIR:-$top/build-win32}
+case "$arch" in
+  x86_64) win=${GLAVEN_WIN32_BUILD_DIR:-$top/build-win32}; wine_arch=win64 reg_view=/reg:64 ;;
+  i686) win=${GLAVEN_WIN32_BUILD_DIR:-$top/build-win32-i686}; wine_arch=win32 reg_view= ;;
+  *) echo "peers_bench.sh: --arch is x86_64 or i686, not $arch" >&2; exit 2 ;;
+esac
 packages=(tar coreutils time bc)
 [ "$wine_rows" = yes ] && packages+=(wine wine64)
 bash "$top/scripts/install_packages.sh" "${packages[@]}"
@@ -41,6 +56,10 @@ for tool in glaven-pack glaven-machine GlavenSetup; do
 done
 if [ "$wine_rows" = yes ] && [ ! -f "$win/bin/GlavenSetup.exe" ]; then
   echo "missing $win/bin/GlavenSetup.exe: run scripts/build-win32.sh, or give --no-wine" >&2
+  exit 1
+fi
+if [ -n "$baseline" ] && [ ! -f "$baseline/bin/GlavenSetup.exe" ]; then
+  echo "missing $baseline/bin/GlavenSetup.exe (--baseline)" >&2
   exit 1
 fi
 export PATH="$build/bin:$PATH"
@@ -113,6 +132,10 @@ for name in $names; do
   if [ "$wine_rows" = yes ]; then
     (cd "$d/config-windows" && glaven-pack build . --output "$d/win-setup" \
       --stub "$win/bin/GlavenSetup.exe" >/dev/null)
+    if [ -n "$baseline" ]; then
+      (cd "$d/config-windows" && glaven-pack build . --output "$d/base-setup" \
+        --stub "$baseline/bin/GlavenSetup.exe" >/dev/null)
+    fi
   fi
 done
 
@@ -135,7 +158,13 @@ done
 
 # ---- Installing under Wine ----
 if [ "$wine_rows" = yes ]; then
-  export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  export WINEARCH=$wine_arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  if [ "$menubuilder" = no ]; then
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
+    echo "== Wine ($arch, $WINEARCH): winemenubuilder off (WINEDLLOVERRIDES=$WINEDLLOVERRIDES)"
+  else
+    echo "== Wine ($arch, $WINEARCH): winemenubuilder on (WINEDLLOVERRIDES=$WINEDLLOVERRIDES)"
+  fi
   unset DISPLAY WAYLAND_DISPLAY
   echo "making a Wine prefix ..." >&2
   # The test suite's prefix: Windows XP, whose server stays between the runs.
@@ -149,10 +178,14 @@ if [ "$wine_rows" = yes ]; then
   # A fresh installation each time: what the last one left (files, keys, the move for the restart
   # that -norestart leaves out) goes first.
   unwind="rm -rf '$drive_c/Program Files/Vorantis' '$drive_c/bench-copy' &&
-    wine reg delete 'HKLM\\SOFTWARE\\Vorantis' /f /reg:64 </dev/null >/dev/null 2>&1;
+    wine reg delete 'HKLM\\SOFTWARE\\Vorantis' /f $reg_view </dev/null >/dev/null 2>&1;
     wine reg delete 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager' /v PendingFileRenameOperations /f </dev/null >/dev/null 2>&1; true"
   pair "$runs" : "wine cmd /c exit </dev/null" : "wine '$win/bin/GlavenSetup.exe' /? </dev/null >/dev/null"
   row "setup.exe /? (Wine)" "cmd /c exit"
+  if [ -n "$baseline" ]; then
+    pair "$runs" : "wine '$baseline/bin/GlavenSetup.exe' /? </dev/null >/dev/null" : "wine '$win/bin/GlavenSetup.exe' /? </dev/null >/dev/null"
+    row "setup.exe /? (Wine)" "baseline"
+  fi
   for name in $names; do
     d="$work/$name"
     echo "installing $(label "$name") under Wine ..." >&2
@@ -163,6 +196,10 @@ if [ "$wine_rows" = yes ]; then
     copy="wine xcopy '$payload_w' 'C:\\bench-copy' /E /I /Q /Y </dev/null >/dev/null"
     pair "$runs" "$unwind" "$copy" "$unwind" "$ours"
     row "install $(label "$name") (Wine)" "xcopy /E"
+    if [ -n "$baseline" ]; then
+      pair "$runs" "$unwind" "${ours/win-setup.exe/base-setup.exe}" "$unwind" "$ours"
+      row "install $(label "$name") (Wine)" "baseline"
+    fi
     bash -c "$unwind"
   done
 fi
