@@ -15,8 +15,15 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 # What Windows answers, without the carriage returns.
-win() { wine "$@" 2>/dev/null | tr -d '\r'; }
-_query_answered() { query_out="$(wine reg query "$@" $reg_view 2>/dev/null)"; }
+# Through a file, not a pipe: a wineserver that the command starts (after a restart) keeps the
+# pipe open for as long as it runs, and the reader would wait for it.
+win() {
+  local status=0
+  wine "$@" 2>/dev/null >"$work/win_out.txt" || status=$?
+  tr -d '\r' <"$work/win_out.txt"
+  return "$status"
+}
+_query_answered() { query_out="$(win reg query "$@" $reg_view)"; }
 query() {  # retried: a program started while the prefix restarts is ended with the others
   query_out=""
   XD_TIMEOUT=3 xd_until_backoff _query_answered "$@" || return 1
