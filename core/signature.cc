@@ -11,6 +11,7 @@
 
 #include "core/key_blob.h"
 #include "core/package_layout.h"
+#include "core/verification_memo.h"
 
 namespace {
 
@@ -145,16 +146,25 @@ bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& si
 bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
                 uint32_t signatureLength, const std::string& publicKeyFolder) {
   try {
-    Pkey key = LoadKey(publicKeyFolder, false);
-    if (!key || signatureLength == 0 || !signature) return false;
+    if (signatureLength == 0 || !signature) return false;
+    static const uint8_t kNothing = 0;
+    if (size == 0) data = &kNothing;
+    std::vector<uint8_t> blob;
+    if (!ReadKeyFile(publicKeyFolder, kPublicKeyFileName, blob)) return false;
+    CVerificationMemo& memo = CVerificationMemo::Process();
+    if (memo.Holds(blob, signature, signatureLength, data, size)) return true;
+    Pkey key = KeyFromBlob(blob, false);
+    if (!key) return false;
     std::vector<uint8_t> bigEndian(signature, signature + signatureLength);
     std::reverse(bigEndian.begin(), bigEndian.end());
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
     if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
       return false;
-    static const uint8_t kNothing = 0;
-    return EVP_DigestVerify(md.get(), bigEndian.data(), bigEndian.size(), size ? data : &kNothing,
-                            size) == 1;
+    CountFullVerification();
+    if (EVP_DigestVerify(md.get(), bigEndian.data(), bigEndian.size(), data, size) != 1)
+      return false;
+    memo.Remember(blob, signature, signatureLength, data, size);
+    return true;
   } catch (...) {
     return false;
   }
