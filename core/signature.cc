@@ -11,6 +11,7 @@
 
 #include "core/key_blob.h"
 #include "core/package_layout.h"
+#include "core/program_digest_cache.h"
 #include "core/verification_memo.h"
 
 namespace {
@@ -125,14 +126,26 @@ bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& si
     if (!key) return false;
     int keyBytes = EVP_PKEY_get_size(key.get());
     if (keyBytes <= 0 || static_cast<uint32_t>(keyBytes) > signatureLength) return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
-    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
+    static const uint8_t kNothing = 0;
+    if (size == 0) data = &kNothing;
+    // The digest first, then the signature over it: the same bytes as signing the data at once.
+    uint8_t digest[kMd5Size];
+    const bool cacheable = size >= kProgramDigestCacheMinSize;
+    if (!cacheable || !FindCachedProgramDigest(privateKeyFolder, data, size, digest)) {
+      unsigned int digestLength = 0;
+      if (EVP_Digest(data, size, digest, &digestLength, EVP_md5(), nullptr) <= 0 ||
+          digestLength != kMd5Size)
+        return false;
+      if (cacheable) StoreCachedProgramDigest(privateKeyFolder, data, size, digest);
+    }
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+        EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_md5()) <= 0)
       return false;
     std::vector<uint8_t> out(static_cast<size_t>(keyBytes));
     size_t outLength = out.size();
-    static const uint8_t kNothing = 0;
-    if (EVP_DigestSign(md.get(), out.data(), &outLength, size ? data : &kNothing, size) <= 0)
-      return false;
+    if (EVP_PKEY_sign(ctx.get(), out.data(), &outLength, digest, sizeof digest) <= 0) return false;
     if (outLength != out.size()) return false;
     // The platform's signing service gives the number least significant byte first.
     std::reverse_copy(out.begin(), out.end(), signature);
