@@ -5,6 +5,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
@@ -41,6 +42,14 @@ struct ParamFree {
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+// The format fixes RSA with MD5 from the default provider: the system's configuration (read
+// from several files at the first call otherwise) can only slow that down or, with a policy
+// that forbids MD5, make the signature impossible. False when the library cannot start.
+bool LibraryReady() {
+  static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+  return ready;
+}
 
 // Parses a blob of the given kind into an OpenSSL key; null when it is not one.
 Pkey KeyFromBlob(const std::vector<uint8_t>& blob, bool privateKey) {
@@ -122,6 +131,7 @@ bool GetNumber(EVP_PKEY* key, const char* name, Bn& out) {
 bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& signatureLength,
               const std::string& privateKeyFolder) {
   try {
+    if (!LibraryReady()) return false;
     Pkey key = LoadKey(privateKeyFolder, true);
     if (!key) return false;
     int keyBytes = EVP_PKEY_get_size(key.get());
@@ -166,6 +176,7 @@ bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
     if (!ReadKeyFile(publicKeyFolder, kPublicKeyFileName, blob)) return false;
     CVerificationMemo& memo = CVerificationMemo::Process();
     if (memo.Holds(blob, signature, signatureLength, data, size)) return true;
+    if (!LibraryReady()) return false;
     Pkey key = KeyFromBlob(blob, false);
     if (!key) return false;
     std::vector<uint8_t> bigEndian(signature, signature + signatureLength);
@@ -185,7 +196,7 @@ bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
 
 bool IsPublicKeyUsable(const std::string& publicKeyFolder) {
   try {
-    return LoadKey(publicKeyFolder, false) != nullptr;
+    return LibraryReady() && LoadKey(publicKeyFolder, false) != nullptr;
   } catch (...) {
     return false;
   }
@@ -194,7 +205,7 @@ bool IsPublicKeyUsable(const std::string& publicKeyFolder) {
 bool GenerateKeyBlobs(unsigned bits, std::vector<uint8_t>& privateBlob,
                       std::vector<uint8_t>& publicBlob) {
   try {
-    if (bits < 512 || bits > kMaxBits || bits % 8 != 0) return false;
+    if (bits < 512 || bits > kMaxBits || bits % 8 != 0 || !LibraryReady()) return false;
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 ||
         EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), static_cast<int>(bits)) <= 0)
