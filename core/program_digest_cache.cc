@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "core/package_layout.h"
-#include "core/signature.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/paths.h"
 
 namespace {
@@ -24,13 +23,32 @@ uint64_t ReadLe64(const uint8_t* at) {
   return value;
 }
 
+bool IsFolder(const std::string& path) {
+  const platform::DWORD attributes = platform::GetFileAttributes(path);
+  return attributes != platform::INVALID_FILE_ATTRIBUTES &&
+         (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder and the one that holds it (the cache home), made when missing.
+bool MakeCacheFolder(const std::string& folder) {
+  const std::string home = folder.substr(0, folder.find_last_of('/'));
+  for (const std::string& path : {home, folder})
+    if (!IsFolder(path) && !platform::CreateDirectory(path)) return false;
+  return true;
+}
+
 }  // namespace
 
-bool FindCachedProgramDigest(const std::string& folder, const uint8_t* data, size_t size,
-                             uint8_t digest[kMd5Size]) {
+std::string ProgramDigestCachePath() {
+  const std::string folder = platform::HostCacheFolder();
+  return folder.empty() ? std::string() : folder + "/program_digest.cache";
+}
+
+bool FindCachedProgramDigest(const uint8_t* data, size_t size, uint8_t digest[kMd5Size]) {
   try {
+    const std::string path = ProgramDigestCachePath();
     platform::File file;
-    if (!file.Open(KeyFilePath(folder, kProgramDigestCacheFileName), platform::GENERIC_READ,
+    if (path.empty() || !file.Open(path, platform::GENERIC_READ,
                    platform::FILE_SHARE_READ, platform::Disposition::OpenExisting) ||
         file.SizeAtOpen() != kHeadSize + uint64_t{size})
       return false;
@@ -48,13 +66,13 @@ bool FindCachedProgramDigest(const std::string& folder, const uint8_t* data, siz
   }
 }
 
-void StoreCachedProgramDigest(const std::string& folder, const uint8_t* data, size_t size,
-                              const uint8_t digest[kMd5Size]) {
+void StoreCachedProgramDigest(const uint8_t* data, size_t size, const uint8_t digest[kMd5Size]) {
   try {
-    // GetTempFileName wants a folder; the current one when the key folder is.
-    const std::string where = folder.empty() ? std::string(".") : folder;
+    const std::string folder = platform::HostCacheFolder();
     std::string partial;
-    if (!platform::GetTempFileName(where, "pdc", partial)) return;
+    if (folder.empty() || !MakeCacheFolder(folder) ||
+        !platform::GetTempFileName(folder, "pdc", partial))
+      return;
     bool written = false;
     {
       platform::File file;
@@ -66,8 +84,7 @@ void StoreCachedProgramDigest(const std::string& folder, const uint8_t* data, si
                 file.Write(head, sizeof head) && file.Write(data, size);
     }
     if (!written ||
-        !platform::MoveFileEx(partial, KeyFilePath(folder, kProgramDigestCacheFileName),
-                              platform::MOVEFILE_REPLACE_EXISTING))
+        !platform::MoveFileEx(partial, ProgramDigestCachePath(), platform::MOVEFILE_REPLACE_EXISTING))
       platform::DeleteFile(partial);
   } catch (...) {
   }

@@ -1,6 +1,5 @@
 #include "core/program_digest_cache.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +26,8 @@ class ProgramDigestCacheTest : public ::testing::Test {
     ASSERT_TRUE(GenerateKeyBlobs(512, privateBlob, publicBlob));
     WriteBytes(keys_ + "/private_key", privateBlob);
     WriteBytes(keys_ + "/public_key", publicBlob);
+    // The test's own cache home, never the user's.
+    ASSERT_EQ(ProgramDigestCachePath(), machine_.dir() + "/cache/glaven/program_digest.cache");
     program_ = Bytes(kProgramDigestCacheMinSize + 4096);
     for (size_t i = 0; i < program_.size(); ++i) program_[i] = static_cast<uint8_t>(i * 13 + i / 251);
   }
@@ -44,7 +45,7 @@ class ProgramDigestCacheTest : public ::testing::Test {
                       static_cast<uint32_t>(signature.size()), keys_);
   }
 
-  std::string CachePath() const { return keys_ + "/" + kProgramDigestCacheFileName; }
+  std::string CachePath() const { return ProgramDigestCachePath(); }
 
   testing_support::TempMachine machine_;
   std::string keys_;
@@ -105,9 +106,9 @@ TEST_F(ProgramDigestCacheTest, SmallDataAndACacheThatCannotBeWrittenSignWithoutO
   fs::create_directories(CachePath());
   EXPECT_TRUE(Verifies(program_, Sign(program_)));
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(keys_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"private_key", kProgramDigestCacheFileName, "public_key"}));
+  for (const auto& entry : fs::directory_iterator(fs::path(CachePath()).parent_path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"program_digest.cache"});
 }
 
 }  // namespace

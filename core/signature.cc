@@ -141,12 +141,12 @@ bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& si
     // The digest first, then the signature over it: the same bytes as signing the data at once.
     uint8_t digest[kMd5Size];
     const bool cacheable = size >= kProgramDigestCacheMinSize;
-    if (!cacheable || !FindCachedProgramDigest(privateKeyFolder, data, size, digest)) {
+    if (!cacheable || !FindCachedProgramDigest(data, size, digest)) {
       unsigned int digestLength = 0;
       if (EVP_Digest(data, size, digest, &digestLength, EVP_md5(), nullptr) <= 0 ||
           digestLength != kMd5Size)
         return false;
-      if (cacheable) StoreCachedProgramDigest(privateKeyFolder, data, size, digest);
+      if (cacheable) StoreCachedProgramDigest(data, size, digest);
     }
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
     if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
