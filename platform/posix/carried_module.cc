@@ -51,7 +51,9 @@ void* LoadThroughMemoryFile(const std::string& name, const uint8_t* bytes, size_
     failure = ErrnoText("cannot write " + name + " to a memory file");
   else if (access(path.c_str(), R_OK) == 0)
     module = Open(path, failure);
-  close(fd);  // the mapping holds the file from here on
+  // dlopen knows a loaded module by its name, so the memory file of one that loaded stays open:
+  // no later memory file gets its number, and with it that module's name.
+  if (module == nullptr) close(fd);
   return module;
 }
 

@@ -50,7 +50,7 @@ TEST(CarriedModule, BytesThatAreNoModuleSaySo) {
   std::vector<uint8_t> cut = ReadBytes(GLAVEN_FIXTURE_DIR "/com_server.dll");
   ASSERT_GT(cut.size(), 256u);
   cut.resize(256);  // the headers only: its segments lie past the end
-  const std::string text = "not a shared object at all";
+  const std::string text(256, 'x');  // longer than an ELF header
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;

@@ -29,12 +29,13 @@ std::string CopyWithDamagedModule(const std::string& dir) {
   std::vector<uint8_t> module;
   EXPECT_TRUE(platform::LoadFileResource(program, kFaceResourceType, kFaceResourceNumber, module));
   std::ifstream in(program, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto at = std::search(bytes.begin(), bytes.end(), module.begin(), module.begin() + 4096);
   EXPECT_NE(at, bytes.end());
   if (at != bytes.end()) std::fill(at, at + 16, 'x');
   const std::string copy = dir + "/GlavenSetup";
-  std::ofstream(copy, std::ios::binary).write(bytes.data(), bytes.size());
+  std::ofstream(copy, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   fs::permissions(copy, fs::perms::owner_all);
   return copy;
 }
