@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/shell_quote.h"
 #include "testing/temp_folder.h"
+#include "testing/temp_machine.h"
 
 namespace {
 
@@ -67,6 +69,33 @@ TEST(CarriedModule, BytesThatAreNoModuleSaySo) {
         << c.what;
     EXPECT_THAT(failure, HasSubstr(c.says)) << c.what;
   }
+}
+
+// Where /proc cannot be seen the memory file cannot be opened by name: the module goes through
+// a temporary file, which is gone once it is loaded. Run as a child in a mount namespace of its
+// own with /proc covered, which takes the rights to make one.
+TEST(CarriedModule, WithoutProcItLoadsThroughATemporaryFileItRemoves) {
+  if (std::getenv("GLAVEN_CARRIED_MODULE_CHILD") != nullptr) GTEST_SKIP() << "in the child";
+  using testing_support::Quote;
+  const std::string tmp = testing_support::MakeTempFolder();
+  const std::string child =
+      "env GLAVEN_CARRIED_MODULE_CHILD=1 TMPDIR=" + Quote(tmp) + " " +
+      Quote(GLAVEN_BIN_DIR "/platform_posix_carried_module_test") +
+      " --gtest_filter=CarriedModule.LoadsFromBytesAndRunsItsEntry";
+  std::string out;
+  if (testing_support::RunCommand("unshare -m true 2>&1", &out) != 0) {
+    testing_support::RemoveTempFolder(tmp);
+    GTEST_SKIP() << "no mount namespace here: " << out;
+  }
+  EXPECT_EQ(testing_support::RunCommand(
+                "unshare -m sh -c " +
+                    Quote("mount -t tmpfs none /proc && test ! -e /proc/self && exec " + child) +
+                    " 2>&1",
+                &out),
+            0)
+      << out;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary file was left";
+  testing_support::RemoveTempFolder(tmp);
 }
 
 }  // namespace
