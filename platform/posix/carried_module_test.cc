@@ -71,25 +71,25 @@ TEST(CarriedModule, BytesThatAreNoModuleSaySo) {
   }
 }
 
-// Where /proc cannot be seen the memory file cannot be opened by name: the module goes through
-// a temporary file, which is gone once it is loaded. Run as a child in a mount namespace of its
-// own with /proc covered, which takes the rights to make one.
-TEST(CarriedModule, WithoutProcItLoadsThroughATemporaryFileItRemoves) {
+// Where /proc/self/fd cannot be seen the memory file cannot be opened by name: the module goes
+// through a temporary file, which is gone once it is loaded. Run as a child in a mount namespace
+// of its own, with its own fd folder covered (the shell execs it, so the folder stays its own),
+// which takes the rights to make one.
+TEST(CarriedModule, WithoutProcFdItLoadsThroughATemporaryFileItRemoves) {
   if (std::getenv("GLAVEN_CARRIED_MODULE_CHILD") != nullptr) GTEST_SKIP() << "in the child";
   using testing_support::Quote;
+  std::string out;
+  if (testing_support::RunCommand("unshare -m true 2>&1", &out) != 0)
+    GTEST_SKIP() << "no mount namespace here: " << out;
   const std::string tmp = testing_support::MakeTempFolder();
   const std::string child =
       "env GLAVEN_CARRIED_MODULE_CHILD=1 TMPDIR=" + Quote(tmp) + " " +
       Quote(GLAVEN_BIN_DIR "/platform_posix_carried_module_test") +
       " --gtest_filter=CarriedModule.LoadsFromBytesAndRunsItsEntry";
-  std::string out;
-  if (testing_support::RunCommand("unshare -m true 2>&1", &out) != 0) {
-    testing_support::RemoveTempFolder(tmp);
-    GTEST_SKIP() << "no mount namespace here: " << out;
-  }
   EXPECT_EQ(testing_support::RunCommand(
                 "unshare -m sh -c " +
-                    Quote("mount -t tmpfs none /proc && test ! -e /proc/self && exec " + child) +
+                    Quote("mount -t tmpfs none /proc/$$/fd && test ! -e /proc/$$/fd/0 && exec " +
+                          child) +
                     " 2>&1",
                 &out),
             0)
