@@ -34,9 +34,12 @@ bool IsFolder(const std::string& path) {
 }
 
 // Files handed to the writers at most at once, and their bytes: enough to keep the writers
-// busy while the lines are added, little enough that memory stays small.
-constexpr size_t kMaxHandedOut = 512;
-constexpr uint64_t kMaxHandedOutBytes = 8u << 20;
+// busy while the lines are added, and to reach several folders ahead, so that each writer
+// has a folder of its own (writers in one folder wait for its lock in the kernel for every
+// file: with 1,000 files a folder, 512 files ahead kept every writer in the same one); little
+// enough that memory stays small.
+constexpr size_t kMaxHandedOut = 4096;
+constexpr uint64_t kMaxHandedOutBytes = 16u << 20;
 
 }  // namespace
 
