@@ -37,6 +37,8 @@ set(GLAVEN_LINUX_ONLY_TESTS
   events_setup_log_file_test:SetupLogFileTest.LogDeletedDuringTheRunIsNoticed
   # It checks its blobs against the openssl command.
   core_signature_test:SignatureTest.AgreesWithOpenSsl
+  # The Windows signature takes the digest each time: it keeps no cache.
+  core_program_digest_cache_test
   # Its stand-in programs are shell scripts.
   installer_run_program_test
   # The product's control device is served from the image's device socket.

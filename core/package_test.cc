@@ -13,6 +13,7 @@
 #include "core/install_exception.h"
 #include "core/package_layout.h"
 #include "core/signature.h"
+#include "core/verification_memo.h"
 #include "platform/text.h"
 #include "testing/temp_machine.h"
 #include "testing/windows_program.h"
@@ -208,6 +209,66 @@ TEST_F(PackageTest, ResigningKeepsOneTrailerAndCarriesTheFlagsOver) {
   EXPECT_TRUE(reader.m_bScriptsAdded);
   EXPECT_EQ(reader.GetSecondFlag(), 7);
   EXPECT_TRUE(reader.ReadRecordList().empty());  // the old package's records are dropped
+}
+
+// The installer opens its own package at start-up and in each pass; its first pass may write
+// the public key. Only a check of the very same key, signature and program bytes is answered
+// without another digest.
+TEST_F(PackageTest, OpensAgainWithoutAnotherDigestOnlyWhenNothingChanged) {
+  Bytes otherPrivate, otherPublic;
+  ASSERT_TRUE(GenerateKeyBlobs(512, otherPrivate, otherPublic));
+  const Bytes signingPublic = ReadBytes(Keys() + "/public_key");
+  const std::string verifyKeys = Path("verify");
+  fs::create_directories(verifyKeys);
+  const std::string out = Path("memo.exe");
+  auto patch = [&](size_t at, uint8_t bits) {
+    Bytes bytes = ReadBytes(out);
+    bytes[at] ^= bits;
+    WriteBytes(out, bytes);
+  };
+  const size_t recordByte = program_.size() + 12 + 2 * 6 + 2;  // the data of record C:\a\b
+  const struct {
+    const char* name;
+    Bytes keyFirst;  // empty: no public_key at the first open
+    std::function<void()> change;
+    bool validAfter;
+    uint64_t digestsAfter;
+  } cases[] = {
+      {"nothing changed", signingPublic, [] {}, true, 0},
+      {"the same key written again", signingPublic,
+       [&] { WriteBytes(verifyKeys + "/public_key", signingPublic); }, true, 0},
+      {"the key written by the first pass", {},
+       [&] { WriteBytes(verifyKeys + "/public_key", signingPublic); }, true, 1},
+      {"another key written", signingPublic,
+       [&] { WriteBytes(verifyKeys + "/public_key", otherPublic); }, false, 1},
+      {"the other key replaced by the signing key", otherPublic,
+       [&] { WriteBytes(verifyKeys + "/public_key", signingPublic); }, true, 1},
+      {"a program byte changed in place", signingPublic, [&] { patch(500, 0x10); }, false, 1},
+      {"a signature byte changed", signingPublic, [&] { patch(fs::file_size(out) - 10, 1); }, false, 1},
+      {"a record byte changed (not signed)", signingPublic, [&] { patch(recordByte, 1); }, true, 0},
+  };
+  uint8_t variant = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Program bytes of their own: no case meets the check another case left behind.
+    program_[0] = ++variant;
+    WriteBytes(Path("program.exe"), program_);
+    Build(Path("program.exe"), out, {{"C:\\a", "b", "data", 3}});
+    fs::remove(verifyKeys + "/public_key");
+    if (!c.keyFirst.empty()) WriteBytes(verifyKeys + "/public_key", c.keyFirst);
+    {
+      CSetupPackage first(out, verifyKeys, "");
+      EXPECT_EQ(first.m_bSignatureValid, c.keyFirst == signingPublic);
+    }
+    c.change();
+    const uint64_t before = FullVerificationCount();
+    for (int pass = 0; pass < 2; ++pass) {
+      CSetupPackage again(out, verifyKeys, "");
+      EXPECT_EQ(again.m_bSignatureValid, c.validAfter);
+    }
+    // The second of the two opens never computes a digest when the first found it valid.
+    EXPECT_EQ(FullVerificationCount() - before, c.validAfter ? c.digestsAfter : 2 * c.digestsAfter);
+  }
 }
 
 TEST(PackageOsFilterTest, DeliversRecordsMeantForTheRunningSystem) {

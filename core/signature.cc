@@ -5,12 +5,15 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
 #include "core/key_blob.h"
 #include "core/package_layout.h"
+#include "core/program_digest_cache.h"
+#include "core/verification_memo.h"
 
 namespace {
 
@@ -39,6 +42,14 @@ struct ParamFree {
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+// The format fixes RSA with MD5 from the default provider: the system's configuration (read
+// from several files at the first call otherwise) can only slow that down or, with a policy
+// that forbids MD5, make the signature impossible. False when the library cannot start.
+bool LibraryReady() {
+  static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+  return ready;
+}
 
 // Parses a blob of the given kind into an OpenSSL key; null when it is not one.
 Pkey KeyFromBlob(const std::vector<uint8_t>& blob, bool privateKey) {
@@ -120,18 +131,31 @@ bool GetNumber(EVP_PKEY* key, const char* name, Bn& out) {
 bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& signatureLength,
               const std::string& privateKeyFolder) {
   try {
+    if (!LibraryReady()) return false;
     Pkey key = LoadKey(privateKeyFolder, true);
     if (!key) return false;
     int keyBytes = EVP_PKEY_get_size(key.get());
     if (keyBytes <= 0 || static_cast<uint32_t>(keyBytes) > signatureLength) return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
-    if (!md || EVP_DigestSignInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
+    static const uint8_t kNothing = 0;
+    if (size == 0) data = &kNothing;
+    // The digest first, then the signature over it: the same bytes as signing the data at once.
+    uint8_t digest[kMd5Size];
+    const bool cacheable = size >= kProgramDigestCacheMinSize;
+    if (!cacheable || !FindCachedProgramDigest(data, size, digest)) {
+      unsigned int digestLength = 0;
+      if (EVP_Digest(data, size, digest, &digestLength, EVP_md5(), nullptr) <= 0 ||
+          digestLength != kMd5Size)
+        return false;
+      if (cacheable) StoreCachedProgramDigest(data, size, digest);
+    }
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new(key.get(), nullptr));
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0 ||
+        EVP_PKEY_CTX_set_signature_md(ctx.get(), EVP_md5()) <= 0)
       return false;
     std::vector<uint8_t> out(static_cast<size_t>(keyBytes));
     size_t outLength = out.size();
-    static const uint8_t kNothing = 0;
-    if (EVP_DigestSign(md.get(), out.data(), &outLength, size ? data : &kNothing, size) <= 0)
-      return false;
+    if (EVP_PKEY_sign(ctx.get(), out.data(), &outLength, digest, sizeof digest) <= 0) return false;
     if (outLength != out.size()) return false;
     // The platform's signing service gives the number least significant byte first.
     std::reverse_copy(out.begin(), out.end(), signature);
@@ -145,16 +169,26 @@ bool SignData(const uint8_t* data, size_t size, uint8_t* signature, uint32_t& si
 bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
                 uint32_t signatureLength, const std::string& publicKeyFolder) {
   try {
-    Pkey key = LoadKey(publicKeyFolder, false);
-    if (!key || signatureLength == 0 || !signature) return false;
+    if (signatureLength == 0 || !signature) return false;
+    static const uint8_t kNothing = 0;
+    if (size == 0) data = &kNothing;
+    std::vector<uint8_t> blob;
+    if (!ReadKeyFile(publicKeyFolder, kPublicKeyFileName, blob)) return false;
+    CVerificationMemo& memo = CVerificationMemo::Process();
+    if (memo.Holds(blob, signature, signatureLength, data, size)) return true;
+    if (!LibraryReady()) return false;
+    Pkey key = KeyFromBlob(blob, false);
+    if (!key) return false;
     std::vector<uint8_t> bigEndian(signature, signature + signatureLength);
     std::reverse(bigEndian.begin(), bigEndian.end());
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
     if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_md5(), nullptr, key.get()) <= 0)
       return false;
-    static const uint8_t kNothing = 0;
-    return EVP_DigestVerify(md.get(), bigEndian.data(), bigEndian.size(), size ? data : &kNothing,
-                            size) == 1;
+    CountFullVerification();
+    if (EVP_DigestVerify(md.get(), bigEndian.data(), bigEndian.size(), data, size) != 1)
+      return false;
+    memo.Remember(blob, signature, signatureLength, data, size);
+    return true;
   } catch (...) {
     return false;
   }
@@ -162,7 +196,7 @@ bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
 
 bool IsPublicKeyUsable(const std::string& publicKeyFolder) {
   try {
-    return LoadKey(publicKeyFolder, false) != nullptr;
+    return LibraryReady() && LoadKey(publicKeyFolder, false) != nullptr;
   } catch (...) {
     return false;
   }
@@ -171,7 +205,7 @@ bool IsPublicKeyUsable(const std::string& publicKeyFolder) {
 bool GenerateKeyBlobs(unsigned bits, std::vector<uint8_t>& privateBlob,
                       std::vector<uint8_t>& publicBlob) {
   try {
-    if (bits < 512 || bits > kMaxBits || bits % 8 != 0) return false;
+    if (bits < 512 || bits > kMaxBits || bits % 8 != 0 || !LibraryReady()) return false;
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     if (!ctx || EVP_PKEY_keygen_init(ctx.get()) <= 0 ||
         EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), static_cast<int>(bits)) <= 0)

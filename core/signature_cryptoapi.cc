@@ -5,6 +5,7 @@
 #include "platform/win32/cryptoapi_rsa.h"
 #include "core/key_blob.h"
 #include "core/signature.h"
+#include "core/verification_memo.h"
 
 namespace {
 
@@ -45,7 +46,13 @@ bool VerifyData(const uint8_t* data, size_t size, const uint8_t* signature,
     if (!signature || signatureLength == 0 || !LoadKeyBlob(publicKeyFolder, false, blob))
       return false;
     static const uint8_t kNothing = 0;
-    return cryptoapi_rsa::Verify(blob, size ? data : &kNothing, size, signature, signatureLength);
+    if (size == 0) data = &kNothing;
+    CVerificationMemo& memo = CVerificationMemo::Process();
+    if (memo.Holds(blob, signature, signatureLength, data, size)) return true;
+    CountFullVerification();
+    if (!cryptoapi_rsa::Verify(blob, data, size, signature, signatureLength)) return false;
+    memo.Remember(blob, signature, signatureLength, data, size);
+    return true;
   } catch (...) {
     return false;
   }

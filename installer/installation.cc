@@ -68,10 +68,10 @@ void RemoveLeftoverShortcutCopies(const std::string& folder) {
   }
 }
 
-// Threads that write the new files of a pass while the lines are added in order. Files of one
-// folder contend for it in the kernel: measured with 100 and with 1,000 files a folder, three
-// were as fast as any other number for the first and faster than more for the second.
-constexpr size_t kFileWriters = 3;
+// Threads that write the new files of a pass while the lines are added in order. With a
+// folder each (100 or 1,000 files a folder), four were 1.15x faster than three; where all
+// share one folder, as fast as three.
+constexpr size_t kFileWriters = 4;
 
 // The writers beside the interface thread, never more than the other cores: with one core (or
 // none known) the interface thread writes the files itself.

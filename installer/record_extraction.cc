@@ -34,9 +34,16 @@ bool IsFolder(const std::string& path) {
 }
 
 // Files handed to the writers at most at once, and their bytes: enough to keep the writers
-// busy while the lines are added, little enough that memory stays small.
-constexpr size_t kMaxHandedOut = 512;
-constexpr uint64_t kMaxHandedOutBytes = 8u << 20;
+// busy while the lines are added, and to reach several folders ahead, so that each writer
+// has a folder of its own (writers in one folder wait for its lock in the kernel for every
+// file: with 1,000 files a folder, 512 files ahead kept every writer in the same one); little
+// enough that memory stays small.
+constexpr size_t kMaxHandedOut = 4096;
+constexpr uint64_t kMaxHandedOutBytes = 16u << 20;
+// How far the lines catch up once the writers are that far behind: a step at a time, so that
+// the interface thread goes back to its messages soon even where files are slow to make.
+constexpr size_t kCatchUpFiles = 256;
+constexpr uint64_t kCatchUpBytes = 4u << 20;
 
 }  // namespace
 
@@ -153,11 +160,12 @@ bool CRecordExtraction::Extract(const char16_t* targetPath, const RecordData& re
     m_pFolder->Note(name);
     m_pWriters->Submit(m_pFolder, name, data);
     m_handedOut.push_back({m_nRecord, path, std::move(data)});
-    // Once the writers are far enough behind, the lines catch up by half: waiting for one
+    // Once the writers are far enough behind, the lines catch up by a step: waiting for one
     // file at a time would wake this thread for every file.
     if (m_pWriters->Pending() > kMaxHandedOut || m_pWriters->PendingBytes() > kMaxHandedOutBytes) {
-      while (!m_handedOut.empty() && (m_pWriters->Pending() > kMaxHandedOut / 2 ||
-                                      m_pWriters->PendingBytes() > kMaxHandedOutBytes / 2))
+      while (!m_handedOut.empty() &&
+             (m_pWriters->Pending() > kMaxHandedOut - kCatchUpFiles ||
+              m_pWriters->PendingBytes() > kMaxHandedOutBytes - kCatchUpBytes))
         CompleteOldest();
     }
     return true;

@@ -11,6 +11,10 @@ namespace platform {
 // $GLAVEN_MACHINE, else $XDG_DATA_HOME/glaven/machine, else ~/.local/share/glaven/machine.
 std::string DefaultMachineRoot();
 
+// Host folder for what the tools keep between runs and can make again: $XDG_CACHE_HOME/glaven,
+// else ~/.cache/glaven (not created). Empty without a home, and on Windows, which keeps none.
+std::string HostCacheFolder();
+
 // Chooses the image of this process (tests use a temporary folder); empty means the default.
 // Takes effect for every later platform call; does not create anything.
 void SelectMachine(const std::string& hostRoot);

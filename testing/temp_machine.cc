@@ -21,6 +21,11 @@ TempMachine::TempMachine(const std::string& os) : dir_(MakeTempFolder()), root_(
   if (previous) previous_ = previous;
   platform::SelectMachine(root_);
   setenv("GLAVEN_MACHINE", root_.c_str(), 1);
+  // What the tools keep between runs stays with the test, as its image does.
+  const char* cache = getenv("XDG_CACHE_HOME");
+  hadPreviousCache_ = cache != nullptr;
+  if (cache) previousCache_ = cache;
+  setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
 }
 
 TempMachine::~TempMachine() {
@@ -29,6 +34,10 @@ TempMachine::~TempMachine() {
     setenv("GLAVEN_MACHINE", previous_.c_str(), 1);
   else
     unsetenv("GLAVEN_MACHINE");
+  if (hadPreviousCache_)
+    setenv("XDG_CACHE_HOME", previousCache_.c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
   platform::SelectMachine("");
   RemoveTempFolder(dir_);
 }

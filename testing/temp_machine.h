@@ -1,6 +1,7 @@
 #pragma once
 // A fresh machine image in a temporary folder for one test; selected for this process and
-// exported as GLAVEN_MACHINE for the programs the test starts.
+// exported as GLAVEN_MACHINE for the programs the test starts, with XDG_CACHE_HOME in the
+// same folder.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class TempMachine {
   std::string root_;
   std::string previous_;
   bool hadPrevious_ = false;
+  std::string previousCache_;
+  bool hadPreviousCache_ = false;
 };
 
 // Runs a shell command with GLAVEN_MACHINE and PATH (our programs first) set; returns the exit

@@ -114,6 +114,16 @@ std::string DefaultMachineRoot() {
   return home + "/.local/share/glaven/machine";
 }
 
+std::string HostCacheFolder() {
+  std::string cache = Env("XDG_CACHE_HOME");
+  if (!cache.empty() && cache[0] == '/') return cache + "/glaven";
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir ? pw->pw_dir : "";
+  }
+  return home.empty() ? std::string() : home + "/.cache/glaven";
+}
+
 void SelectMachine(const std::string& hostRoot) {
   g_selected = hostRoot;
   g_root.clear();

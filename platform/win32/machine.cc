@@ -21,6 +21,7 @@ const char* kNoImage = "there is no machine image on Windows: the system itself 
 }  // namespace
 
 std::string DefaultMachineRoot() { return ""; }
+std::string HostCacheFolder() { return ""; }
 void SelectMachine(const std::string&) {}
 bool EnsureMachine(std::string&) { return true; }
 
