@@ -95,6 +95,9 @@ int RunSetupStartup(const std::vector<std::string>& tokens, SetupModes& modes) {
   // Only the text: no machine image, no lock, no window, whatever else the line says.
   if (commandLine.m_bUsage) {
     const std::string usage = GetUsageText();
+    // In one write: a C runtime leaves a stream to a character device (a console, NUL)
+    // unbuffered and may write it a byte at a time, a system call each.
+    std::setvbuf(stdout, nullptr, _IOFBF, usage.size() + 1);
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     std::fflush(stdout);
     return kExitSuccess;
