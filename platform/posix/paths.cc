@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "platform/machine.h"
@@ -180,15 +181,32 @@ bool TranslatePath(const std::string& path, std::string& hostPath) {
   return true;
 }
 
+namespace {
+
+// realpath of drive C, kept for the image it was taken of: the builder asks once per input file,
+// and resolving walks every component of the image's path again (a readlink each).
+std::string ResolvedDriveC(const std::string& driveC) {
+  static std::mutex lock;
+  static std::string cachedFor, cached;
+  std::lock_guard<std::mutex> guard(lock);
+  if (cachedFor == driveC && !cached.empty()) return cached;
+  char resolved[PATH_MAX];
+  if (!::realpath(driveC.c_str(), resolved)) return "";
+  cachedFor = driveC;
+  cached = resolved;
+  return cached;
+}
+
+}  // namespace
+
 std::string HostToWindowsPath(const std::string& hostPath) {
   std::string abs = AbsoluteHost(hostPath);
   std::string rest;
   std::string driveC = DriveCHostRoot();
   if (Below(abs, driveC, rest)) return "C:\\" + Backslashes(rest);
   // The image may be reached through a link while the path came resolved (/proc/self/exe).
-  char resolved[PATH_MAX];
-  if (::realpath(driveC.c_str(), resolved) && Below(abs, resolved, rest))
-    return "C:\\" + Backslashes(rest);
+  const std::string resolved = ResolvedDriveC(driveC);
+  if (!resolved.empty() && Below(abs, resolved, rest)) return "C:\\" + Backslashes(rest);
   return "Z:" + Backslashes(abs);
 }
 
