@@ -1,4 +1,16 @@
-# Sourced by the benches: write_bench_script CONFIG writes CONFIG/Builder_glaven.txt for the
+# Sourced by the benches.
+# fill_bench_config CONFIG PRODUCT_PROGRAMS COM_DLL: the stand-in programs a full installation
+# needs (from the build given: Linux or Windows fixtures), a key pair and the script, around the
+# payload already in (or linked as) CONFIG/payload.
+fill_bench_config() {
+  mkdir -p "$1/files"
+  cp "$2/NDISInst.exe" "$2/q7clean_glaven.exe" "$1/files/"
+  cp "$3" "$1/files/Q7MigrationExt.dll"
+  glaven-pack keygen "$1" --bits 1024 >/dev/null
+  write_bench_script "$1"
+}
+
+# write_bench_script CONFIG writes CONFIG/Builder_glaven.txt for the
 # payload in CONFIG/payload (a folder or a link to one) with what a full installation needs
 # beside it (the stand-in programs in CONFIG/files, a registry value).
 write_bench_script() {

@@ -41,11 +41,8 @@ pair_init "$work"
 # needs to succeed (filter installer, shell extension, the script with its registry section).
 make_config() {  # NAME
   local config="$work/$1"
-  mkdir -p "$config/files" "$config/payload"
-  cp "$product/NDISInst.exe" "$product/q7clean_glaven.exe" "$config/files/"
-  cp "$build/fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
-  glaven-pack keygen "$config" --bits 1024 >/dev/null
-  write_bench_script "$config"
+  mkdir -p "$config/payload"
+  fill_bench_config "$config" "$product" "$build/fixtures/com_server.dll"
   (cd "$config" && glaven-pack build . --output "$work/$1-setup" >/dev/null)
   if [ -n "$before" ]; then
     (cd "$config" && glaven-pack build . --output "$work/$1-before-setup" --stub "$before" >/dev/null)

@@ -92,13 +92,10 @@ make_payload() {  # NAME COUNT
 # Our configuration folder: the payload and what a full installation needs to succeed, with the
 # stand-in programs of the build given (Linux or Windows fixtures).
 make_config() {  # NAME PRODUCT_PROGRAMS COM_DLL TAG: into NAME/config-TAG
-  local config="$work/$1/config-$4" file
-  mkdir -p "$config/files"
+  local config="$work/$1/config-$4"
+  mkdir -p "$config"
   ln -s "$work/$1/payload" "$config/payload"
-  cp "$2/NDISInst.exe" "$2/q7clean_glaven.exe" "$config/files/"
-  cp "$3" "$config/files/Q7MigrationExt.dll"
-  glaven-pack keygen "$config" --bits 1024 >/dev/null
-  write_bench_script "$config"
+  fill_bench_config "$config" "$2" "$3"
 }
 names=
 for n in $sizes; do

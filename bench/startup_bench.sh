@@ -23,13 +23,10 @@ source "$top/bench/paired.sh"
 source "$top/bench/bench_script.sh"
 command -v perf >/dev/null || { echo "needs perf (package linux-perf)" >&2; exit 2; }
 rm -rf "$work"
-mkdir -p "$work/config/files" "$work/config/payload"
 config="$work/config"
-cp "$product/NDISInst.exe" "$product/q7clean_glaven.exe" "$config/files/"
-cp "$build/fixtures/com_server.dll" "$config/files/Q7MigrationExt.dll"
+mkdir -p "$config/payload"
 head -c 4096 /dev/urandom >"$config/payload/one.bin"
-glaven-pack keygen "$config" --bits 1024 >/dev/null
-write_bench_script "$config"
+fill_bench_config "$config" "$product" "$build/fixtures/com_server.dll"
 sides="after"
 (cd "$config" && glaven-pack build . --output "$work/after-setup" >/dev/null)
 if [ -n "$before" ]; then
