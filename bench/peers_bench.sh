@@ -138,10 +138,13 @@ done
 
 # ---- Installing on Linux ----
 log_path='C:\WINDOWS\Temp\ZentorInstallLog.txt'
+# Looked up once: the image is made again at the same place before each run, and the tool's own
+# start would count against ours.
+log_host=$(glaven-machine path "$log_path")
 for name in $names; do
   d="$work/$name"
   echo "installing $(label "$name") ..." >&2
-  ours="'$d/setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' \"\$(glaven-machine path '$log_path')\""
+  ours="'$d/setup.exe' -silent && grep -q 'SETUP COMPLETED SUCCESSFULLY' '$log_host'"
   fresh="glaven-machine init --force >/dev/null"
   pair "$runs" "rm -rf '$d/out' && mkdir '$d/out'" "tar -xf '$d/out.tar' -C '$d/out'" "$fresh" "$ours"
   row "install $(label "$name") (Linux)" "tar -xf"
