@@ -107,6 +107,40 @@ class WindowAnswers {
 };
 WindowAnswers* WindowAnswers::s_self = nullptr;
 
+// Handles what is queued for this thread, waiting a moment for more.
+void HandlePendingMessages() {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+BOOL CALLBACK FindTreeView(HWND child, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  if (lstrcmpiW(name, WC_TREEVIEWW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
+// The label of the item selected in the first tree view inside a window.
+std::string SelectedTreeLabel(HWND window) {
+  HWND tree = nullptr;
+  EnumChildWindows(window, &FindTreeView, reinterpret_cast<LPARAM>(&tree));
+  HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
+  if (!item) return "";
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = MAX_PATH;
+  TreeView_GetItem(tree, &tv);
+  return Narrow(text);
+}
+
 // The static texts of a message box or About box, whatever their ids.
 std::string BoxText(HWND box) {
   std::string texts;
@@ -306,8 +340,15 @@ TEST_F(BuilderDialogTest, AChosenFolderIsUsedAndTheRowsSayWhereTheSourcesComeFro
   fs::copy_file(fs::u8path(m_folder) / "private_key", other / "private_key");
   const std::string chosen = Path("other config");
   m_answers.Expect("Browse for Folder", [&](HWND browser) {
+    // The browser selects its start folder when it is set up, which can come after it shows:
+    // select until the tree holds the choice, then OK.
     const std::wstring path = Wide(chosen);
-    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    const DWORD since = GetTickCount();
+    do {
+      SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+      HandlePendingMessages();
+    } while (SelectedTreeLabel(browser) != "other config" &&
+             GetTickCount() - since < kWindowTimeoutMs);
     PostMessageW(browser, WM_COMMAND, IDOK, 0);
   });
   Click(IDC_CHOOSE_FOLDER);
