@@ -127,7 +127,7 @@ class InterruptedRunTest : public testing::TestWithParam<Case> {
     if (!c.update) return;
     std::string out;
     ASSERT_EQ(RunCommand(Quote(Installer(false)) + " -silent", &out), 0) << out;
-    device_ = std::make_unique<ServedDevice>(machine_->root(), "Glaven 1.05.1017");
+    device_ = std::make_unique<ServedDevice>("Glaven 1.05.1017");
   }
 
   int RunToEnd(const Case& c) {

@@ -213,7 +213,7 @@ TEST_F(SilentInstallTest, UpdateMovesOldFilesAsideAndTheRestartDeletesThem) {
   ASSERT_EQ(RunCommand("glaven-machine reg delete 'HKLM\\Software\\Vorantis\\Q7\\Setup' /f"), 0);
 
   {
-    ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+    ServedDevice device("Glaven 1.05.1017");
     ASSERT_EQ(RunSilent(installer, &out), 0) << out;
   }
 
@@ -476,7 +476,7 @@ TEST_F(SilentInstallTest, UpdateIsRefusedWhileAnEarlierRestartIsDue) {
   ASSERT_EQ(RunSilent(first, &out), 0) << out;
   WriteTextFile(config_ + "/files/GlavenUI.exe", "GlavenUI, the new one");
   const std::string second = BuildInstaller("setup2");
-  ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+  ServedDevice device("Glaven 1.05.1017");
 
   ASSERT_EQ(RunSilent(first, &out, "-silent -norestart"), kRestartDueStatus) << out;
   EXPECT_TRUE(Exists(kInstall + "\\GlavenUI.exe_old"));
@@ -534,7 +534,7 @@ TEST_F(SilentInstallTest, UpdateAfterAnInterruptedOneWritesEveryFileOrFails) {
   ASSERT_EQ(RunSilent(first, &out), 0) << out;
   const std::string ui = kInstall + "\\GlavenUI.exe";
   fs::copy_file(Host(ui), Host(ui + "_old"));
-  ServedDevice device(machine_.root(), "Glaven 1.05.1017");
+  ServedDevice device("Glaven 1.05.1017");
 
   ASSERT_EQ(RunSilent(second, &out), 0) << out;
   EXPECT_EQ(ReadTextFile(Host(ui)), "GlavenUI, the new one");

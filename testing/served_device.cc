@@ -1,17 +1,15 @@
 #include "testing/served_device.h"
 
 #include <chrono>
-#include <filesystem>
 
 #include "platform/device.h"
 #include "platform/text.h"
 
-namespace fs = std::filesystem;
-
 namespace testing_support {
 
-ServedDevice::ServedDevice(const std::string& machineRoot, const std::string& answer)
+ServedDevice::ServedDevice(const std::string& answer)
     : answer_(platform::ToUtf16LeBytes(answer, true)) {
+  std::future<void> listening = listening_.get_future();
   thread_ = std::thread([this] {
     std::string error;
     platform::ServeDevice(
@@ -20,17 +18,24 @@ ServedDevice::ServedDevice(const std::string& machineRoot, const std::string& an
           return static_cast<ServedDevice*>(context)->answer_;
         },
         this, false, error,
-        [](void* context) { return static_cast<ServedDevice*>(context)->stop_.load(); });
+        // The server asks first as soon as the device answers.
+        [](void* context) {
+          auto* self = static_cast<ServedDevice*>(context);
+          self->MarkListening();
+          return self->stop_.load();
+        });
+    MarkListening();  // a server that could not start keeps nobody waiting
   });
-  const fs::path devices = fs::path(machineRoot) / "devices";
-  std::error_code ec;
-  for (int i = 0; i < 500 && (!fs::exists(devices, ec) || fs::is_empty(devices, ec)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  listening.wait_for(std::chrono::seconds(5));
 }
 
 ServedDevice::~ServedDevice() {
   stop_ = true;
   thread_.join();
+}
+
+void ServedDevice::MarkListening() {
+  std::call_once(listeningOnce_, [this] { listening_.set_value(); });
 }
 
 }  // namespace testing_support

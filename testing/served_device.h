@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,15 +13,20 @@ namespace testing_support {
 
 class ServedDevice {
  public:
-  // Returns once the device shows in the image's devices folder (or after five seconds).
-  ServedDevice(const std::string& machineRoot, const std::string& answer);
+  // Serves the device on the image of GLAVEN_MACHINE; returns once it answers (or after five
+  // seconds, when it could not be set up).
+  explicit ServedDevice(const std::string& answer);
   ~ServedDevice();
   ServedDevice(const ServedDevice&) = delete;
   ServedDevice& operator=(const ServedDevice&) = delete;
 
  private:
+  void MarkListening();
+
   std::vector<uint8_t> answer_;
   std::atomic<bool> stop_{false};
+  std::promise<void> listening_;
+  std::once_flag listeningOnce_;
   std::thread thread_;
 };
 
