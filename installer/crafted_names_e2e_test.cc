@@ -9,8 +9,11 @@
 
 #include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
+#include "testing/test_installers.h"
 
 namespace fs = std::filesystem;
+using testing_support::BuildTestInstaller;
+using testing_support::MakeTestKeys;
 using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
@@ -40,10 +43,9 @@ class CraftedNamesTest : public ::testing::Test {
     WriteTextFile(config_ + "/c.txt", "crafted");
     WriteTextFile(config_ + "/Builder_glaven.txt", "FILE_PACK_SECTION\nc.txt | "
                   "$(CSIDL_PROGRAM_FILES)\\Vorantis\\Q7 | " + name + " | any |\n");
-    EXPECT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512 >/dev/null"), 0);
+    EXPECT_EQ(MakeTestKeys(config_), 0);
     std::string out;
-    EXPECT_EQ(RunCommand("env -C " + Quote(config_) + " glaven-pack build . --output " +
-                             Quote(machine_.dir() + "/setup") + " >/dev/null", &out), 0) << out;
+    EXPECT_EQ(BuildTestInstaller(config_, machine_.dir() + "/setup", &out), 0) << out;
     return machine_.dir() + "/setup.exe";
   }
   std::string Log() const {

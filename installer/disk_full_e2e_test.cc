@@ -12,8 +12,12 @@
 
 #include "testing/shell_quote.h"
 #include "testing/temp_machine.h"
+#include "testing/test_installers.h"
 
 namespace fs = std::filesystem;
+using testing_support::BuildTestInstaller;
+using testing_support::CopyExampleConfig;
+using testing_support::MakeTestKeys;
 using testing_support::Quote;
 using testing_support::ReadTextFile;
 using testing_support::RunCommand;
@@ -80,16 +84,11 @@ class DiskFullTest : public ::testing::Test {
 TEST_F(DiskFullTest, EveryPointOfAFullDiskIsToldAsAFullDiskAndTheRegistryStaysSound) {
   // The example product with a larger file among the first files written.
   const std::string config = machine_.dir() + "/config";
-  fs::copy(GLAVEN_SOURCE_DIR "/examples/glaven", config, fs::copy_options::recursive);
-  const std::string product = GLAVEN_SOURCE_DIR "/testing/fixtures/product/";
-  for (const char* stand_in : {"NDISInst.exe", "q7clean_glaven.exe"})
-    fs::copy_file(product + stand_in, config + "/files/" + stand_in, fs::copy_options::overwrite_existing);
-  fs::copy_file(GLAVEN_FIXTURE_DIR "/com_server.dll", config + "/files/Q7MigrationExt.dll");
+  CopyExampleConfig(config);
   WriteTextFile(config + "/files/GdiPlus.dll", std::string(300 * 1024, 'g'));
   std::string out;
-  ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config) + " --bits 512 >/dev/null"), 0);
-  ASSERT_EQ(RunCommand("env -C " + Quote(config) + " glaven-pack build . --output " +
-                           Quote(machine_.dir() + "/setup") + " >/dev/null", &out), 0) << out;
+  ASSERT_EQ(MakeTestKeys(config), 0);
+  ASSERT_EQ(BuildTestInstaller(config, machine_.dir() + "/setup", &out), 0) << out;
   const std::string installer = Quote(machine_.dir() + "/setup.exe");
 
   // Coarse steps over the whole installation, fine ones where the registry is written.

@@ -21,9 +21,13 @@
 #include "testing/temp_folder.h"
 #include "testing/served_device.h"
 #include "testing/temp_machine.h"
+#include "testing/test_installers.h"
 #include "testing/watched_program.h"
 
 namespace fs = std::filesystem;
+using testing_support::BuildTestInstaller;
+using testing_support::CopyExampleConfig;
+using testing_support::MakeTestKeys;
 using testing_support::ServedDevice;
 using testing_support::Quote;
 using testing_support::ReadTextFile;
@@ -88,19 +92,11 @@ class InterruptedRunTest : public testing::TestWithParam<Case> {
     folder_ = testing_support::MakeTempFolder();
     testing_support::TempMachine machine;
     const std::string config = folder_ + "/config";
-    fs::copy(GLAVEN_SOURCE_DIR "/examples/glaven", config, fs::copy_options::recursive);
-    const std::string product = GLAVEN_SOURCE_DIR "/testing/fixtures/product/";
-    for (const char* program : {"NDISInst.exe", "q7clean_glaven.exe"})
-      fs::copy_file(product + program, config + "/files/" + program,
-                    fs::copy_options::overwrite_existing);
-    fs::copy_file(GLAVEN_FIXTURE_DIR "/com_server.dll", config + "/files/Q7MigrationExt.dll");
-    ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config) + " --bits 512 >/dev/null"), 0);
+    CopyExampleConfig(config);
+    ASSERT_EQ(MakeTestKeys(config), 0);
     const auto build = [&](const std::string& name) {
       std::string out;
-      ASSERT_EQ(RunCommand("env -C " + Quote(config) + " glaven-pack build . --output " +
-                               Quote(folder_ + "/" + name), &out),
-                0)
-          << out;
+      ASSERT_EQ(BuildTestInstaller(config, folder_ + "/" + name, &out), 0) << out;
     };
     build("setup");
     WriteTextFile(config + "/files/GlavenUI.exe", "GlavenUI, the new one");

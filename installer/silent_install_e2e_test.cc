@@ -20,8 +20,12 @@
 #include "testing/shell_quote.h"
 #include "testing/served_device.h"
 #include "testing/temp_machine.h"
+#include "testing/test_installers.h"
 
 namespace fs = std::filesystem;
+using testing_support::BuildTestInstaller;
+using testing_support::CopyExampleConfig;
+using testing_support::MakeTestKeys;
 using testing_support::ServedDevice;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -65,33 +69,13 @@ class SilentInstallTest : public ::testing::Test {
  public:
   // The example's configuration folder with the stand-ins of the test tree.
   void PrepareConfig(const std::string& filterInstaller = "NDISInst.exe", bool withDll = true) {
-    fs::remove_all(config_);
-    fs::copy(GLAVEN_SOURCE_DIR "/examples/glaven", config_, fs::copy_options::recursive);
-    const std::string product = GLAVEN_SOURCE_DIR "/testing/fixtures/product/";
-    fs::copy_file(product + filterInstaller, config_ + "/files/NDISInst.exe",
-                  fs::copy_options::overwrite_existing);
-    fs::copy_file(product + "q7clean_glaven.exe", config_ + "/files/q7clean_glaven.exe",
-                  fs::copy_options::overwrite_existing);
-    if (withDll) {
-      fs::copy_file(GLAVEN_FIXTURE_DIR "/com_server.dll", config_ + "/files/Q7MigrationExt.dll");
-    } else {
-      std::string script = ReadTextFile(config_ + "/Builder_glaven.txt");
-      std::string kept;
-      for (const std::string& line : SplitLines(script, "\n"))
-        if (line.find("Q7MigrationExt.dll") == std::string::npos) kept += line + "\n";
-      WriteTextFile(config_ + "/Builder_glaven.txt", kept);
-    }
-    ASSERT_EQ(RunCommand("glaven-pack keygen " + Quote(config_) + " --bits 512 >/dev/null"), 0);
+    CopyExampleConfig(config_, filterInstaller, withDll);
+    ASSERT_EQ(MakeTestKeys(config_), 0);
   }
 
   std::string BuildInstaller(const std::string& name = "setup") {
     std::string out;
-    // The builder script's sources are relative to the folder it runs in.
-    EXPECT_EQ(RunCommand("env -C " + Quote(config_) + " glaven-pack build . --output " +
-                             Quote(dir_ + "/" + name),
-                         &out),
-              0)
-        << out;
+    EXPECT_EQ(BuildTestInstaller(config_, dir_ + "/" + name, &out), 0) << out;
     return dir_ + "/" + name + ".exe";
   }
 
