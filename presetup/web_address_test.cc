@@ -2,35 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "presetup/web_address_cases.h"
+
 namespace {
 
 const char kModule[] =
     "C:\\Documents and Settings\\Administrator\\Local Settings\\Temp\\GlavenPreSetup.exe";
 
 TEST(WebAddress, TakesAddressesApartAsTheBrowserWritesThem) {
-  struct Case {
-    const char* url;
-    bool parses;
-    const char* scheme;
-    const char* host;
-    int port;
-  };
-  const Case cases[] = {
-      {"https://www.vorantis.example/a?ver=1", true, "https", "www.vorantis.example", -1},
-      {"HTTP://WWW.Vorantis.example:8080/", true, "http", "www.vorantis.example", 8080},
-      {"https://www.vorantis.example@attacker.example/", true, "https", "attacker.example", -1},
-      {"http://[::1]:81/x", true, "http", "::1", 81},
-      {"app:000", true, "app", "", -1},
-      {"/relative/page.html", false, "", "", -1},
-      {"https://www.vorantis.example:port/", false, "", "", -1},
-  };
-  for (const Case& c : cases) {
+  for (const web_address_cases::Case& c : web_address_cases::kCases) {
     WebAddress address;
     EXPECT_EQ(ParseWebAddress(c.url, address), c.parses) << c.url;
     if (!c.parses) continue;
     EXPECT_EQ(address.scheme, c.scheme) << c.url;
     EXPECT_EQ(address.host, c.host) << c.url;
     EXPECT_EQ(address.port, c.port) << c.url;
+    EXPECT_EQ(address.path, c.path) << c.url;
   }
 }
 

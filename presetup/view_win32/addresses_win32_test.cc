@@ -5,6 +5,7 @@
 #include "presetup/message_page.h"
 #include "presetup/navigation_policy.h"
 #include "presetup/web_address.h"
+#include "presetup/web_address_cases.h"
 
 namespace {
 
@@ -13,29 +14,7 @@ const char kModule[] =
 const char kMessage[] = "https://www.vorantis.example/glaven/notice.html?ver=1.05.1025";
 
 TEST(AddressesOnWindows, TakenApartAsOnLinux) {
-  struct Case {
-    const char* url;
-    bool parses;
-    const char* scheme;
-    const char* host;
-    int port;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"https://www.vorantis.example/a%20b?ver=1", true, "https", "www.vorantis.example", -1, "/a b"},
-      {"HTTP://WWW.Vorantis.example:8080/", true, "http", "www.vorantis.example", 8080, "/"},
-      {"https://www.vorantis.example@attacker.example/", true, "https", "attacker.example", -1, "/"},
-      {"https://a.example#@b.example/", true, "https", "a.example", -1, ""},
-      {"http://[::1]:81/x", true, "http", "::1", 81, "/x"},
-      {"app:000", true, "app", "", -1, "000"},
-      {"/relative/page.html", false, "", "", -1, ""},
-      {"1http://x/", false, "", "", -1, ""},
-      {"https://www.vorantis.example:port/", false, "", "", -1, ""},
-      {"https://www.vorantis.example:99999/", false, "", "", -1, ""},
-      {"https://www.vorantis.example/%zz", false, "", "", -1, ""},
-      {"https://www.vorantis.example/%00", false, "", "", -1, ""},
-  };
-  for (const Case& c : cases) {
+  for (const web_address_cases::Case& c : web_address_cases::kCases) {
     WebAddress address;
     EXPECT_EQ(ParseWebAddress(c.url, address), c.parses) << c.url;
     if (!c.parses) continue;
